@@ -1,0 +1,3 @@
+#include "runtime/init.h"
+
+std::string log_dir;

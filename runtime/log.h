@@ -1,0 +1,29 @@
+// The player's log file and the printers that write every trace line.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "world/geometry.h"
+
+#ifndef AGENT_TRACE
+#define AGENT_TRACE 1
+#endif
+
+// True in the tracing build. Debug trace is written as
+//   if (tracing) { trace_text("..."); ... }
+// so that the quiet build compiles it out.
+inline constexpr bool tracing = AGENT_TRACE != 0;
+
+int open_log();
+void close_log();
+// Makes an already open stream the log (tests read back what was traced).
+void set_log_file(FILE* file);
+
+void trace_text(std::string_view text);
+void trace_int(int value);
+void trace_double(double value);
+void trace_angle(double radians);
+void trace_polar(polar p);
+void trace_point(point p);
+void trace_newline();
