@@ -23,3 +23,6 @@ inline constexpr double DIR_ERR = 20.0 * std::numbers::pi;
 
 // Set by the vector helpers instead of failing on an invalid operand.
 extern int math_error;
+
+// Temporary until the geometry lands in full.
+polar glob2polar(point q);
