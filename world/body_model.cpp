@@ -5,6 +5,7 @@
 
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
+#include "world/field.h"
 #include "world/helpers.h"
 
 namespace {
@@ -122,3 +123,7 @@ int ball_cycles_rounded(double dist, double speed) {
   if (!(std::fabs(n) < 1e9)) return 210;
   return static_cast<int>(n);
 }
+
+double kick_accel(double power) { return kick_accel(power, field.ball.polar); }
+
+double kick_power_for_accel(double accel) { return kick_power_for_accel(accel, field.ball.polar); }

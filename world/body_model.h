@@ -14,6 +14,9 @@ double kick_accel(double power, polar ball);
 // Power that gives the ball at ball the acceleration accel, within the
 // power range; max_power when the kick would hardly move the ball.
 double kick_power_for_accel(double accel, polar ball);
+// Both for the ball of the world model.
+double kick_accel(double power);
+double kick_power_for_accel(double accel);
 
 // Angle a turn of the given moment really turns the body at speed.
 double turn_for_moment(double speed, double moment);
