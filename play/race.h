@@ -1,0 +1,39 @@
+// The race to the ball: who controls it, who reaches it first.
+#pragma once
+
+#include "world/field.h"
+#include "world/geometry.h"
+
+// Ball-control situations (who_with_ball).
+enum wwb_state : int {
+  WWB_NOT_IN_MEMORY = 0,
+  WWB_I_CONTROL = 1,
+  WWB_I_NEAR = 2,
+  WWB_I_MIDDLE = 3,
+  WWB_I_FAR = 4,
+  WWB_I_AND_TEAMMATE = 5,
+  WWB_I_AND_OPPONENT = 6,
+  WWB_TEAMMATE = 8,
+  WWB_OPPONENT = 9,
+  WWB_OPP_VS_ONE = 10,
+  WWB_OPP_VS_MANY = 11,
+  WWB_UNKNOWN = 12,
+};
+
+// Results of the last race: the two fastest teammates and the fastest
+// opponent (records of field), their cycles to the ball (100: no such
+// player) and where they meet it.
+extern player_record* TM1;
+extern player_record* TM2;
+extern player_record* OPP;
+extern int tm1_itime;
+extern int tm2_itime;
+extern int opp_itime;
+extern int my_itime;
+extern point tm1_intercept_pos;
+extern point tm2_intercept_pos;
+extern point opp_intercept_pos;
+extern point my_intercept_pos;
+
+// Fills the race results and returns the ball-control code (wwb_state).
+int Who_control_ball();
