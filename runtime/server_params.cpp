@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "runtime/agent_record.h"
+#include "runtime/init.h"
 
 server_link_t server_link;
 connection_t* server_connection = &server_link.connection;
@@ -67,4 +68,5 @@ void set_default_server_params() {
   agent_record.pause_after_sense =
       static_cast<int>(p.sim_step * (agent_record.goalie ? 0.7 : 0.6));
   agent_record.absolute_pause = p.sim_step * 3;
+  apply_sense_pause_option();
 }

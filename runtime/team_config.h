@@ -2,6 +2,8 @@
 // formation.
 #pragma once
 
+#include <cstdio>
+
 #include "world/geometry.h"
 
 // One formation named in team.conf, holding this player's task.
@@ -29,4 +31,22 @@ enum flank_code { FLANK_R = 1, FLANK_C, FLANK_L };
 
 extern int formation_count;  // distinct formations still to be loaded
 
+// Reads "team.conf" of the working directory for player_name: 0 when the
+// load ended normally (also at an early end of the file), 1 when it failed.
 int load_team_cfg();
+// 1 when the last load found this player's number and its task in every
+// formation.
+int team_cfg_complete();
+// Releases the formation records and forgets what was loaded.
+void reset_team_cfg();
+
+// Section readers: each gets the line that began its section, the line
+// buffer and the open file, and returns 0 on success.
+int get_team_name(const char* section, char* line, int size, FILE* file);
+int get_player_number(const char* section, char* line, int size, FILE* file);
+int get_formation_names(const char* section, char* line, int size, FILE* file);
+int get_tasks(const char* section, char* line, int size, FILE* file);
+int get_one_task(formation* task, char* line, int size, FILE* file);
+
+// Removes every blank and newline of the line in place.
+void squeeze_line(char* line, int size);
