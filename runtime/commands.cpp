@@ -1,6 +1,5 @@
 #include "runtime/commands.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +10,10 @@
 #include "runtime/log.h"
 #include "runtime/pending_names.h"
 #include "runtime/server_params.h"
+#include "world/codec.h"
 #include "world/field.h"
+#include "world/geometry.h"
+#include "world/helpers.h"
 
 int moves_after_catch;
 
@@ -21,7 +23,7 @@ constexpr double one_degree = 0.017453292519943295;
 
 bool is_finite(double v) { return !std::isnan(v) && !std::isinf(v); }
 
-double clamp_to(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+double clamp_to(double v, double lo, double hi) { return dmax(lo, dmin(v, hi)); }
 
 }  // namespace
 
@@ -73,7 +75,7 @@ int com_kick(double power, double direction) {
     direction = norm_angle(direction - std::numbers::pi);
     power = -power;
   }
-  power = std::min(power, server_params.max_power);
+  power = dmin(power, server_params.max_power);
   direction = clamp_to(direction, server_params.min_moment, server_params.max_moment);
   slot.kick_power = power;
   slot.kick_dir = norm_angle(direction);
@@ -97,8 +99,8 @@ int com_turn_neck(double angle) {
   const server_params_t& p = server_params;
   const double head = agent_record.head_angle;
   double a = clamp_to(angle, p.min_neck_moment, p.max_neck_moment);
-  a = std::min(a, p.max_neck_dir - head);
-  a = std::max(p.min_neck_dir - head, a);
+  a = dmin(a, p.max_neck_dir - head);
+  a = dmax(p.min_neck_dir - head, a);
   slot.neck_angle = a;
   slot.Command_ID = CMD_TURN_NECK;
   return 1;

@@ -2,10 +2,6 @@
 // being written elsewhere; each goes when its header is in.
 #pragma once
 
-// world/geometry.h
-double norm_angle(double a);
-// world/codec.h
-char* encode_time(int t, char* out);
 // world/queries.h
 int ball_kickable_or_catchable();
 // play/goalie.h: run function of "goalie after catch ball"

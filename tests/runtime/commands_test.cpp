@@ -14,6 +14,7 @@
 #include "runtime/log_capture.h"
 #include "runtime/pending_names.h"
 #include "runtime/server_params.h"
+#include "world/codec.h"
 #include "world/field.h"
 
 namespace {
