@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "link/playmode.h"
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
 #include "runtime/log.h"

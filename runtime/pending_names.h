@@ -6,5 +6,3 @@
 int ball_kickable_or_catchable();
 // play/goalie.h: run function of "goalie after catch ball"
 int After_catch();
-// link/playmode.h
-inline constexpr int PM_PLAY_ON = 1;

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "link/playmode.h"
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
 #include "runtime/log_capture.h"
