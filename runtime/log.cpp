@@ -1,6 +1,7 @@
 #include "runtime/log.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <numbers>
 
@@ -19,9 +20,28 @@ bool near(double value, double sentinel) { return std::fabs(value - sentinel) < 
 bool unknown_dir(double radians) { return near(radians, DIR_ERR) || near(radians, kInvalid); }
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
+// The decision cycle and the termination report run in signal handlers
+// and share trace_buffer and the log file with the receive loop; each
+// write holds the three signals off so that no handler cuts into it.
+struct signals_held {
+  sigset_t saved;
+  signals_held() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, &saved);
+  }
+  ~signals_held() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+};
+
 // Writes what snprintf left in trace_buffer; the format is always ours.
 template <typename... Args>
 void trace_format(const char* format, Args... args) {
+  signals_held held;
   if (!log_file) return;
   trace_buffer[0] = '\0';
   std::snprintf(trace_buffer, sizeof trace_buffer, format, args...);
@@ -49,13 +69,17 @@ int open_log() {
 }
 
 void close_log() {
+  signals_held held;
   if (log_file) std::fclose(log_file);
   log_file = nullptr;
 }
 
 void set_log_file(FILE* file) { log_file = file; }
 
+FILE* log_stream() { return log_file; }
+
 void trace_text(std::string_view text) {
+  signals_held held;
   if (!log_file) return;
   std::fwrite(text.data(), 1, text.size(), log_file);
 }

@@ -15,10 +15,16 @@
 // so that the quiet build compiles it out.
 inline constexpr bool tracing = AGENT_TRACE != 0;
 
+// Opens "<log_dir>/<team>_<unum>.log" (or "<team>_<unum>.log" without -d)
+// for appending; "/dev/null" when that fails. 0, or 2 when nothing opened.
 int open_log();
 void close_log();
 // Makes an already open stream the log (tests read back what was traced).
 void set_log_file(FILE* file);
+// The open log, or null while none is open.
+FILE* log_stream();
+
+// The printers write nothing while no log is open.
 
 void trace_text(std::string_view text);
 void trace_int(int value);

@@ -1,0 +1,5 @@
+#include "play/pass.h"
+
+void pass_init() {}
+
+void pass_stat(FILE*) {}

@@ -1,0 +1,159 @@
+"""A scripted stand-in for the simulation server, for end-to-end tests.
+
+It listens on 127.0.0.1 at an ephemeral port, answers the join request
+("(init ...)" or "(reconnect ...)") with the reply it was given, then sends
+the scripted datagrams at their times, and records every datagram the agent
+sends together with its arrival time. Like the real server it can answer
+from a port of its own after the join (player_port=True).
+
+Everything is bounded in time: the server stops by itself after `lifetime`
+seconds, and every wait takes a timeout.
+
+    with ScriptedServer(join_reply="(init l 7 before_kick_off)") as server:
+        server.script(0.0, "(sense_body 0 ...)")   # seconds after the join
+        run the agent with -p server.port ...
+        server.wait_for(lambda d: d.text == "(bye)", timeout=5)
+        texts = server.texts()
+"""
+
+import selectors
+import socket
+import threading
+import time
+from dataclasses import dataclass
+
+
+@dataclass
+class Datagram:
+    """One datagram from the agent."""
+    time: float          # seconds since the server started
+    text: str
+    source: tuple        # (host, port) of the agent
+    to_player_port: bool  # arrived at the per-player port, not the join port
+
+
+class ScriptedServer:
+    def __init__(self, join_reply="(init l 1 before_kick_off)", player_port=False,
+                 lifetime=30.0):
+        """join_reply: the text sent back to each join request, a callable
+        (request text -> reply text or None), or None to stay silent."""
+        self.join_reply = join_reply
+        self.lifetime = lifetime
+        self._lock = threading.Lock()
+        self._changed = threading.Condition(self._lock)
+        self._received = []
+        self._scheduled = []      # (seconds after the join, text), sorted
+        self._joined_at = None
+        self._agent = None        # address of the agent, learnt at its join
+        self._stop = threading.Event()
+
+        self.sock = self._bind()
+        self.port = self.sock.getsockname()[1]
+        self.player_sock = self._bind() if player_port else None
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._t0 = time.monotonic()
+
+    @staticmethod
+    def _bind():
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.bind(("127.0.0.1", 0))
+        sock.setblocking(False)
+        return sock
+
+    # -- script ---------------------------------------------------------
+
+    def script(self, after_join, text):
+        """Send text to the agent `after_join` seconds after its join."""
+        with self._lock:
+            self._scheduled.append((after_join, text))
+            self._scheduled.sort(key=lambda item: item[0])
+
+    # -- life -----------------------------------------------------------
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(timeout=5)
+        self.sock.close()
+        if self.player_sock:
+            self.player_sock.close()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    # -- what the agent sent --------------------------------------------
+
+    def received(self):
+        with self._lock:
+            return list(self._received)
+
+    def texts(self):
+        return [d.text for d in self.received()]
+
+    def wait_for(self, predicate, timeout):
+        """True once some datagram satisfies predicate, False after timeout."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                if any(predicate(d) for d in self._received):
+                    return True
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    return False
+                self._changed.wait(remaining)
+
+    # -- the server's loop ----------------------------------------------
+
+    def _reply_sock(self):
+        return self.player_sock or self.sock
+
+    def _send(self, text):
+        if self._agent is not None:
+            self._reply_sock().sendto(text.encode(), self._agent)
+
+    def _on_datagram(self, sock, data, source):
+        text = data.decode(errors="replace")
+        now = time.monotonic() - self._t0
+        with self._changed:
+            self._received.append(Datagram(now, text, source, sock is self.player_sock))
+            self._changed.notify_all()
+        if sock is self.sock and text.startswith(("(init", "(reconnect")):
+            reply = self.join_reply(text) if callable(self.join_reply) else self.join_reply
+            if reply is not None:
+                self._agent = source
+                self._reply_sock().sendto(reply.encode(), source)
+                if self._joined_at is None:
+                    self._joined_at = time.monotonic()
+
+    def _send_due(self):
+        if self._joined_at is None:
+            return
+        elapsed = time.monotonic() - self._joined_at
+        while True:
+            with self._lock:
+                if not self._scheduled or self._scheduled[0][0] > elapsed:
+                    return
+                _, text = self._scheduled.pop(0)
+            self._send(text)
+
+    def _run(self):
+        selector = selectors.DefaultSelector()
+        selector.register(self.sock, selectors.EVENT_READ)
+        if self.player_sock:
+            selector.register(self.player_sock, selectors.EVENT_READ)
+        end = self._t0 + self.lifetime
+        while not self._stop.is_set() and time.monotonic() < end:
+            for key, _ in selector.select(timeout=0.005):
+                try:
+                    data, source = key.fileobj.recvfrom(65536)
+                except BlockingIOError:
+                    continue
+                self._on_datagram(key.fileobj, data, source)
+            self._send_due()
+        selector.close()

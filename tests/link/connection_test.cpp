@@ -1,0 +1,208 @@
+#include "link/connection.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A UDP socket on the loopback address given, standing in for the server
+// (or for a stranger on another loopback address).
+struct peer {
+  int fd = -1;
+  sockaddr_in addr = {};
+
+  explicit peer(const char* ip = "127.0.0.1") {
+    fd = socket(AF_INET, SOCK_DGRAM, 0);
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = inet_addr(ip);
+    addr.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  }
+  ~peer() { close(fd); }
+  peer(const peer&) = delete;
+  peer& operator=(const peer&) = delete;
+
+  unsigned port() const { return ntohs(addr.sin_port); }
+
+  void send_to(const sockaddr_in& to, const std::string& text) const {
+    sendto(fd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+
+  // The next datagram, or "<none>" after 1 s; the sender's address in from.
+  std::string receive(sockaddr_in* from = nullptr) const {
+    pollfd pfd = {fd, POLLIN, 0};
+    if (poll(&pfd, 1, 1000) != 1) return "<none>";
+    char buffer[9000];
+    sockaddr_in source = {};
+    socklen_t len = sizeof source;
+    ssize_t n = recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &len);
+    if (from) *from = source;
+    return n < 0 ? "<error>" : std::string(buffer, static_cast<size_t>(n));
+  }
+};
+
+// The agent side's own address, as the server sees it.
+sockaddr_in local_address(const connection_t& conn) {
+  sockaddr_in own = {};
+  socklen_t len = sizeof own;
+  getsockname(conn.socket_fd, reinterpret_cast<sockaddr*>(&own), &len);
+  own.sin_addr.s_addr = inet_addr("127.0.0.1");
+  return own;
+}
+
+TEST(Connection, OpenSendsToTheServerAddress) {
+  peer server;
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  ASSERT_GE(conn.socket_fd, 0);
+  EXPECT_EQ(send_message(conn, "(dash 100.00)"), 1);
+  EXPECT_EQ(server.receive(), "(dash 100.00)");
+  close(conn.socket_fd);
+}
+
+TEST(Connection, LocalhostResolvesByName) {
+  peer server;
+  connection_t conn = open_blocking_connection("localhost", server.port());
+  ASSERT_GE(conn.socket_fd, 0);
+  EXPECT_EQ(conn.server_addr.sin_addr.s_addr, inet_addr("127.0.0.1"));
+  close(conn.socket_fd);
+}
+
+TEST(Connection, UnknownHostGivesNoSocket) {
+  connection_t conn = open_blocking_connection("no-such-host.invalid", 6000);
+  EXPECT_EQ(conn.socket_fd, -1);
+}
+
+TEST(Connection, ReceiveFollowsTheServerPortAndDropsStrangers) {
+  peer server;
+  peer stranger("127.0.0.2");
+  peer server_player_port;  // the server answers from a port of its own
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  ASSERT_GE(conn.socket_fd, 0);
+  const sockaddr_in agent = local_address(conn);
+
+  stranger.send_to(agent, "(see 0 stranger)");
+  server_player_port.send_to(agent, "(sense_body 0)");
+  char buffer[8192];
+  ASSERT_EQ(receive_message(&conn, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "(sense_body 0)");
+  EXPECT_EQ(ntohs(conn.server_addr.sin_port), server_player_port.port());
+
+  // The next command goes to the port the server answered from.
+  send_message(conn, "(turn 10.00)");
+  EXPECT_EQ(server_player_port.receive(), "(turn 10.00)");
+  close(conn.socket_fd);
+}
+
+TEST(Connection, LongDatagramIsCutToTheBuffer) {
+  peer server;
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  ASSERT_GE(conn.socket_fd, 0);
+  server.send_to(local_address(conn), std::string(8192, 'x'));
+  char buffer[8192];
+  ASSERT_EQ(receive_message(&conn, buffer, sizeof buffer), 1);
+  EXPECT_EQ(std::string(buffer).size(), 8191u);
+  close(conn.socket_fd);
+}
+
+TEST(Connection, CloseSaysByeOnce) {
+  peer server;
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  ASSERT_GE(conn.socket_fd, 0);
+  close_connection(conn);
+  EXPECT_EQ(server.receive(), "(bye)");
+  EXPECT_EQ(conn.socket_fd, -1);
+  close_connection(conn);
+  EXPECT_EQ(server.receive(), "<none>");
+}
+
+struct JoinCase {
+  const char* reply;
+  int side;
+  int unum;
+  int playmode_code;
+};
+
+// The reply is queued before the request goes out, so the join reads it
+// at once; the request itself is checked on the server side.
+init_reply join_with(const char* reply, bool reconnect, int goalie, std::string* request) {
+  peer server;
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  server.send_to(local_address(conn), reply);
+  init_reply result = reconnect ? send_reconnect(conn, "Red", 5)
+                                : send_init(conn, "Red", 7.0, goalie);
+  *request = server.receive();
+  // The handshake does not move the stored connection to the reply's port.
+  EXPECT_EQ(ntohs(conn.server_addr.sin_port), server.port());
+  close(conn.socket_fd);
+  return result;
+}
+
+TEST(Join, InitRepliesAreAcceptedOnlyWhenComplete) {
+  const JoinCase cases[] = {
+      {"(init r 7 before_kick_off)", 2, 7, 0},
+      {"(init l 11 play_on)", 1, 11, 1},
+      {"(init l 1 kick_off_l)", 1, 1, 3},
+      {"(error no_more_team_or_player_or_goalie)", 0, -1, 21},
+      {"(init x 7 play_on)", 0, 7, 1},
+      {"(init l 12 play_on)", 0, 12, 1},
+      {"(init l 0 play_on)", 0, 0, 1},
+      {"(init l 7)", 0, -1, 21},
+      {"(initial l 7 play_on)", 0, -1, 21},
+  };
+  for (const JoinCase& c : cases) {
+    std::string request;
+    const init_reply r = join_with(c.reply, false, 0, &request);
+    EXPECT_EQ(request, "(init Red (version 7.000))") << c.reply;
+    EXPECT_EQ(r.side, c.side) << c.reply;
+    EXPECT_EQ(r.unum, c.unum) << c.reply;
+    EXPECT_EQ(r.playmode_code, c.playmode_code) << c.reply;
+  }
+}
+
+TEST(Join, GoalieAsksForTheGoalieRole) {
+  std::string request;
+  const init_reply r = join_with("(init l 1 before_kick_off)", false, 1, &request);
+  EXPECT_EQ(request, "(init Red (version 7.000) (goalie))");
+  EXPECT_EQ(r.side, 1);
+  EXPECT_STREQ(r.playmode_text, "before_kick_off");
+}
+
+TEST(Join, ReconnectRepliesGiveSideAndPlayMode) {
+  const JoinCase cases[] = {
+      {"(reconnect l play_on)", 1, -1, 1},
+      {"(reconnect r goal_kick_r)", 2, -1, 16},
+      {"(reconnect x play_on)", 0, -1, 1},
+      {"(reconnect l)", 0, -1, 21},
+      {"(init l 5 play_on)", 0, -1, 21},
+      {"(error reconnect)", 0, -1, 21},
+  };
+  for (const JoinCase& c : cases) {
+    std::string request;
+    const init_reply r = join_with(c.reply, true, 0, &request);
+    EXPECT_EQ(request, "(reconnect Red 5)") << c.reply;
+    EXPECT_EQ(r.side, c.side) << c.reply;
+    EXPECT_EQ(r.playmode_code, c.playmode_code) << c.reply;
+  }
+}
+
+TEST(Join, RepliesFromStrangersAreIgnored) {
+  peer server;
+  peer stranger("127.0.0.2");
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  stranger.send_to(local_address(conn), "(init l 3 play_on)");
+  server.send_to(local_address(conn), "(init r 7 before_kick_off)");
+  const init_reply r = send_init(conn, "Red", 7.0, 0);
+  EXPECT_EQ(r.side, 2);
+  EXPECT_EQ(r.unum, 7);
+  close(conn.socket_fd);
+}
+
+}  // namespace
