@@ -1,14 +1,28 @@
 #include "runtime/events.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include "play/decide.h"
 #include "runtime/agent.h"
+#include "runtime/agent_record.h"
+#include "runtime/log.h"
+#include "runtime/senders.h"
 
 int catchban;
 int signals_blocked;
 
 namespace {
+
+int timer_line_written;
+// Set while on_alarm runs; a termination signal that arrives then is kept
+// in terminate_signal and carried out when the cycle is complete, so the
+// report never sees a half-sent cycle or a log line cut in two.
+volatile sig_atomic_t in_cycle;
+volatile sig_atomic_t terminate_signal;
 
 sigset_t three_signals() {
   sigset_t set;
@@ -19,43 +33,189 @@ sigset_t three_signals() {
   return set;
 }
 
+void error_line(int line, const char* text, bool into_log) {
+  std::fprintf(stderr, "Error in %s(%d): %s\n", "agent", line, text);
+  if (into_log) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "Error in %s(%d): %s\n", "agent", line, text);
+    trace_text(buffer);
+  }
+}
+
+[[noreturn]] void terminate_now(int signum) {
+  print_post_game_stat();
+  _exit(signum);
+}
+
 }  // namespace
 
-// Placeholder until the decision cycle exists: only the two termination
-// actions are installed; there is no alarm handler yet and the timer is
-// never armed.
+void trace_time_since_start() {
+  timeval now;
+  gettimeofday(&now, nullptr);
+  long sec = now.tv_sec - start_time.tv_sec;
+  long usec = now.tv_usec - start_time.tv_usec;
+  if (usec < 0) {
+    --sec;
+    usec += 1000000;
+  }
+  trace_int(static_cast<int>(sec));
+  trace_text(" sec ");
+  trace_int(static_cast<int>(usec / 1000));
+  trace_text(" msec).\n");
+}
+
 int Init_events() {
-  struct sigaction action = {};
-  action.sa_handler = on_terminate_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  if (sigaction(SIGTERM, &action, nullptr) != 0) return 2;
-  if (sigaction(SIGINT, &action, nullptr) != 0) return 3;
+  struct sigaction alarm_action = {};
+  alarm_action.sa_handler = on_alarm;
+  sigemptyset(&alarm_action.sa_mask);
+  sigaddset(&alarm_action.sa_mask, SIGALRM);
+  alarm_action.sa_flags = SA_RESTART;
+  if (sigaction(SIGALRM, &alarm_action, nullptr) != 0) {
+    error_line(373, "Init events : unable set action on alarm.", false);
+    return 1;
+  }
+  // No decision cycle may start inside the report.
+  struct sigaction end_action = {};
+  end_action.sa_handler = on_terminate_signal;
+  end_action.sa_mask = three_signals();
+  end_action.sa_flags = SA_RESTART;
+  if (sigaction(SIGTERM, &end_action, nullptr) != 0) {
+    error_line(382, "Init events : unable set action on termination.", false);
+    return 2;
+  }
+  if (sigaction(SIGINT, &end_action, nullptr) != 0) {
+    error_line(387, "Init events : unable set action on interrupt.", false);
+    return 3;
+  }
   return 0;
 }
 
-// Placeholder until the signal layer lands in full: blocks with
-// sigprocmask, without the error lines.
+void on_alarm(int) {
+  const int saved_errno = errno;
+  in_cycle = 1;
+  agent_record_t& me = agent_record;
+  if (tracing) {
+    trace_text("Signal recv in (");
+    trace_time_since_start();
+  }
+  me.motor_command.Command_ID = CMD_NONE;
+  me.neck_command.Command_ID = CMD_NONE;
+  me.sensor_command.Command_ID = CMD_NONE;
+  me.say_command.Command_ID = CMD_NONE;
+  me.narrowing_requested = 0;
+  me.view_narrowed = 0;
+  catchban = catchban > 0 ? catchban - 1 : 0;
+
+  Tick();
+  me.last_tick_time = me.current_time;
+
+  send_motor_command();
+  send_sensor_command();
+  send_say_command();
+  Set_timer(me.absolute_pause);
+
+  in_cycle = 0;
+  if (terminate_signal) terminate_now(terminate_signal);
+  errno = saved_errno;
+}
+
+void on_terminate_signal(int signum) {
+  stop_flag = 1;
+  if (in_cycle) {
+    if (!terminate_signal) terminate_signal = signum;
+    return;
+  }
+  terminate_now(signum);
+}
+
 int Block_sig() {
   if (signals_blocked) return 1;
   const sigset_t set = three_signals();
-  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return 0;
+  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) {
+    error_line(237, "Block_sig : cannot blocked.", true);
+    return 0;
+  }
   signals_blocked = 1;
   return 1;
 }
 
-// Placeholder until the signal layer lands in full.
 int Unblock_sig() {
   if (!signals_blocked) return 1;
   const sigset_t set = three_signals();
-  if (sigprocmask(SIG_UNBLOCK, &set, nullptr) != 0) return 0;
+  if (sigprocmask(SIG_UNBLOCK, &set, nullptr) != 0) {
+    error_line(293, "Unblock_sig : cannot unblocked.", true);
+    return 0;
+  }
   signals_blocked = 0;
+  sigset_t pending;
+  if (sigpending(&pending) != 0) {
+    error_line(300, "Unblock_sig : cannot pending.", true);
+    return 0;
+  }
   return 1;
 }
 
-// Placeholder until the signal layer lands in full.
-void on_terminate_signal(int signum) {
-  stop_flag = 1;
-  print_post_game_stat();
-  _exit(signum);
+int Test_sig(int signum) {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) {
+    trace_text("Test_sig : cannot test pending.");
+    return 0;
+  }
+  return sigismember(&pending, signum) == 1 ? 1 : 0;
+}
+
+int Raise_sig(int signum) {
+  if (tracing) {
+    trace_text("Raise ");
+    trace_int(signum);
+    trace_text(" signal in (");
+    trace_time_since_start();
+  }
+  return raise(signum) == 0 ? 1 : 0;
+}
+
+int Set_timer(int usec) {
+  const int period = agent_record.absolute_pause;
+  itimerval timer = {};
+  timer.it_value.tv_sec = usec / 1000000;
+  timer.it_value.tv_usec = usec % 1000000;
+  timer.it_interval.tv_sec = period / 1000000;
+  timer.it_interval.tv_usec = period % 1000000;
+  if (!timer_line_written && usec != period) {
+    timer_line_written = 1;
+    trace_text("Set_timer(pause_after_sense): ");
+    trace_int(static_cast<int>(timer.it_value.tv_sec));
+    trace_text(" s ");
+    trace_int(static_cast<int>(timer.it_value.tv_usec / 1000));
+    trace_text(" ms\n");
+  }
+  if (tracing) {
+    trace_text("Set_timer: ");
+    trace_int(static_cast<int>(timer.it_value.tv_sec));
+    trace_text(" s ");
+    trace_int(static_cast<int>(timer.it_value.tv_usec / 1000));
+    trace_text(" ms\n");
+  }
+  if (setitimer(ITIMER_REAL, &timer, nullptr) != 0) {
+    error_line(352, "Set_timer: cannot setitimer.", false);
+    return 0;
+  }
+  return 1;
+}
+
+int Sync_timer() {
+  if (tracing) {
+    trace_text("Timer: synchronized in (");
+    trace_time_since_start();
+  }
+  Set_timer(agent_record.pause_after_sense);
+  return 1;
+}
+
+void reset_events() {
+  catchban = 0;
+  signals_blocked = 0;
+  timer_line_written = 0;
+  in_cycle = 0;
+  terminate_signal = 0;
 }

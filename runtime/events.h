@@ -1,5 +1,6 @@
-// Signals and the decision timer: the three signals are blocked while the
-// world changes and while the agent starts and ends.
+// Signals and the decision timer. One decision cycle runs inside the
+// SIGALRM handler; the receive loop blocks the three signals while it
+// changes the world, so a cycle always sees a complete update.
 #pragma once
 
 // Cycles before the next catch is allowed.
@@ -10,9 +11,30 @@ extern int signals_blocked;
 // 0, or 1, 2, 3 for the action (alarm, termination, interrupt) that could
 // not be installed.
 int Init_events();
-// Block or unblock SIGALRM, SIGTERM and SIGINT together; 1 on success.
+// One decision cycle: empties the slots, runs Tick, sends, re-arms.
+void on_alarm(int signum);
+// Ends the agent on SIGTERM or SIGINT: stop_flag, the report, then exit
+// with the signal number as the status. Inside a decision cycle the end
+// waits until the cycle is complete.
+void on_terminate_signal(int signum);
+// Block or unblock SIGALRM, SIGTERM and SIGINT together; nothing happens
+// when they already are in that state. 1 on success, 0 on failure.
 int Block_sig();
 int Unblock_sig();
-// Ends the agent on SIGTERM or SIGINT: the report, then exit with the
-// signal number as the status.
-void on_terminate_signal(int signum);
+// 1 when the signal is pending, 0 when not or when that cannot be read.
+int Test_sig(int signum);
+// Raises the signal in the own process; 1 when raised.
+int Raise_sig(int signum);
+// Arms the real-time interval timer: first expiry after usec microseconds,
+// then every absolute pause. 1 on success.
+int Set_timer(int usec);
+// Set_timer(pause_after_sense); always 1.
+int Sync_timer();
+
+// Writes "<seconds> sec <milliseconds> msec).\n", the time since start-up,
+// after a text the caller ends with "in (".
+void trace_time_since_start();
+
+// Back to the state of start-up (timer line not yet written, no deferred
+// termination), for tests.
+void reset_events();

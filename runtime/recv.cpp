@@ -1,5 +1,147 @@
 #include "runtime/recv.h"
 
-// Placeholder until the receive loop exists: returns at once, so a joined
-// agent goes straight to its report.
-void Recv_msg() {}
+#include <sys/select.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "link/parser.h"
+#include "runtime/agent.h"
+#include "runtime/agent_record.h"
+#include "runtime/events.h"
+#include "runtime/log.h"
+#include "runtime/server_params.h"
+#include "world/field.h"
+#include "world/sensoric.h"
+
+char receive_buffer[receive_buffer_size];
+
+namespace {
+
+// Whether another datagram is already waiting. An interrupted or failed
+// poll is not a waiting datagram.
+bool datagram_waiting() {
+  const int fd = server_connection->socket_fd;
+  if (fd < 0 || fd >= FD_SETSIZE) return false;
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(fd, &readable);
+  timeval poll_time = {0, 1};
+  return select(fd + 1, &readable, nullptr, nullptr, &poll_time) > 0;
+}
+
+int other_slot() { return 1 - message_ring.ring_index; }
+
+// The trace of the loop shares the log and its buffer with the decision
+// cycle: it is written only with the signals blocked.
+void trace_blocked(const char* text) {
+  Block_sig();
+  trace_text(text);
+  Unblock_sig();
+}
+
+void apply_see() {
+  agent_record_t& me = agent_record;
+  const int t = message_ring.slots[message_ring.ring_index].payload.visual.time;
+  if (!((t >= me.current_time && t > field.view_time) || clock_stopped)) return;
+  Block_sig();
+  time_stat_start(&me.see_processing);
+  process_see();
+  time_stat_stop(&me.see_processing);
+  Set_timer(me.absolute_pause);
+  if (!Test_sig(SIGALRM) && (clock_stopped || me.last_tick_time < t)) {
+    if (tracing) trace_text("Recv_sense: SIGALRM is not pended - so raise him.\n");
+    // Stays blocked until the end of this turn; the cycle follows it.
+    Raise_sig(SIGALRM);
+  }
+}
+
+}  // namespace
+
+void Recv_msg() {
+  message_ring.ring_index = 0;
+  bool see_pending = false;
+  bool body_pending = false;
+  while (!stop_flag) {
+    receive_buffer[0] = '\0';
+    Unblock_sig();
+    const int received = receive_message(server_connection, receive_buffer, receive_buffer_size);
+    Block_sig();
+    if (!received) {
+      trace_text("Error return from receive_message.\n");
+      Unblock_sig();
+      return;
+    }
+    receive_buffer[receive_buffer_size - 1] = '\0';
+    if (tracing) {
+      trace_text("Recv_msg from server in (");
+      trace_time_since_start();
+      trace_text("Recv:-------------------------------------------------------\n");
+      trace_text(receive_buffer);
+      trace_newline();
+    }
+    Unblock_sig();
+
+    server_message& slot = message_ring.slots[message_ring.ring_index];
+    if (!parse_message(receive_buffer, slot, agent_record.team_name)) {
+      if (tracing) trace_blocked("!!! UNKNOWN MESSAGE TYPE !!!\n");
+      continue;  // a pending see stays pending
+    }
+
+    Block_sig();
+    switch (slot.message_type) {
+      case MSG_SEE:
+        // The see stays in its slot; the next datagram goes to the other.
+        message_ring.ring_index = other_slot();
+        see_pending = true;
+        Unblock_sig();
+        if (datagram_waiting()) {
+          if (tracing) trace_blocked("Other messages ready for recv.\n");
+          continue;
+        }
+        break;
+      case MSG_HEAR:
+        Hear();
+        break;
+      case MSG_SENSE_BODY:
+        Sync_timer();
+        if (see_pending) body_pending = true;
+        else process_sense_body();
+        break;
+      case MSG_SERVER_PARAM:
+        if (tracing) trace_text("Update server parameters.\n");
+        trace_text("RecvServerParam:-------------------------------------------------------\n");
+        trace_text(receive_buffer);
+        trace_newline();
+        apply_server_params();
+        break;
+      case MSG_PLAYER_PARAM:
+      case MSG_PLAYER_TYPE:
+        if (tracing) trace_text("This type of messages currently skipped.\n");
+        break;
+      default:
+        std::fprintf(stderr, "Error in %s(%d): %s\n", "sensoric", 156,
+                     "Unknown type of sensoric information.");
+        break;
+    }
+
+    if (see_pending) {
+      see_pending = false;
+      message_ring.ring_index = other_slot();
+      apply_see();
+    }
+    if (body_pending) {
+      body_pending = false;
+      message_ring.ring_index = other_slot();
+      Block_sig();
+      process_sense_body();
+    }
+    if (tracing) {
+      Block_sig();
+      trace_text("End recv:---------------------------------------------------\n");
+      trace_text("End of Recv_msg in (");
+      trace_time_since_start();
+    }
+    Unblock_sig();
+  }
+}

@@ -10,6 +10,10 @@ import unittest
 from scripted_server import ScriptedServer
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# The game ends by the referee's time_over, which the world model's stand-ins
+# do not carry out.
+REAL_WORLD = not os.path.exists(os.path.join(ROOT, "world", "sensoric_pending.cpp"))
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 # Only the task lines of the players the tests start are needed.
@@ -94,6 +98,7 @@ class StartupTest(unittest.TestCase):
         self.assertNotIn("Init connection", done.stderr)
         self.assertEqual(self.logs(), [])
 
+    @unittest.skipUnless(REAL_WORLD, "needs the real world model to end the game")
     def test_join_then_report_and_bye(self):
         cases = [
             # name, extra options, reply, request, unum, side, mode, pause
@@ -106,6 +111,7 @@ class StartupTest(unittest.TestCase):
         ]
         for name, options, reply, request, unum, side, mode, pause in cases:
             with self.subTest(name=name), ScriptedServer(join_reply=reply) as server:
+                server.script(0.2, "(hear 0 referee time_over)")
                 log_dir = os.path.join(self.dir, "logs_" + name)
                 os.mkdir(log_dir)
                 done, _ = self.run_agent(["-n", name, "-h", "127.0.0.1", "-p", str(server.port),

@@ -1,0 +1,142 @@
+#include "runtime/commands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "link/playmode.h"
+#include "runtime/agent_record.h"
+#include "runtime/events.h"
+#include "runtime/log.h"
+#include "runtime/pending_names.h"
+#include "runtime/server_params.h"
+#include "world/codec.h"
+#include "world/field.h"
+#include "world/geometry.h"
+#include "world/helpers.h"
+
+int moves_after_catch;
+
+namespace {
+
+constexpr double one_degree = 0.017453292519943295;
+
+bool is_finite(double v) { return !std::isnan(v) && !std::isinf(v); }
+
+double clamp_to(double v, double lo, double hi) { return dmax(lo, dmin(v, hi)); }
+
+}  // namespace
+
+int com_move(double x, double y) {
+  command_slot& slot = agent_record.motor_command;
+  if (slot.Command_ID != CMD_NONE) return 0;
+  // Written as "inside" so that a value that is not a number is refused.
+  if (!(x >= -52.5 && x <= 52.5) || !(y >= -34.0 && y <= 34.0)) return 0;
+  if (agent_record.behave == After_catch && ++moves_after_catch > server_params.max_moves)
+    return 0;
+  slot.move_x = x;
+  slot.move_y = y;
+  slot.Command_ID = CMD_MOVE;
+  return 1;
+}
+
+int com_dash(double power) {
+  command_slot& slot = agent_record.motor_command;
+  if (slot.Command_ID != CMD_NONE || !is_finite(power) || std::fabs(power) < 0.0001) return 0;
+  const server_params_t& p = server_params;
+  const agent_record_t& me = agent_record;
+  // The speed after the dash stays within the limit.
+  const double carried = me.speed * p.player_decay;
+  if (carried + std::fabs(power) * me.effort * p.dash_rate > p.player_max_speed) {
+    const double limited = (p.player_max_speed - carried) / (me.effort * p.dash_rate);
+    power = power < 0 ? -limited : limited;
+  }
+  slot.dash_power = clamp_to(power, p.min_power, p.max_power);
+  slot.Command_ID = CMD_DASH;
+  return 1;
+}
+
+int com_turn(double moment) {
+  command_slot& slot = agent_record.motor_command;
+  if (slot.Command_ID != CMD_NONE || !is_finite(moment) || std::fabs(moment) < one_degree) return 0;
+  slot.turn_moment = clamp_to(moment, server_params.min_moment, server_params.max_moment);
+  slot.Command_ID = CMD_TURN;
+  return 1;
+}
+
+// Placeholder until the kick skills exist: only the checks and caps of a
+// kick, without the revisions for a collision, a kick into the own body or
+// an opponent at the ball.
+int com_kick(double power, double direction) {
+  command_slot& slot = agent_record.motor_command;
+  if (slot.Command_ID != CMD_NONE) return 0;
+  if (!is_finite(power) || !is_finite(direction)) return 0;
+  if (power < 0) {
+    direction = norm_angle(direction - std::numbers::pi);
+    power = -power;
+  }
+  power = dmin(power, server_params.max_power);
+  direction = clamp_to(direction, server_params.min_moment, server_params.max_moment);
+  slot.kick_power = power;
+  slot.kick_dir = norm_angle(direction);
+  slot.Command_ID = CMD_KICK;
+  return 1;
+}
+
+int com_catch(double direction) {
+  command_slot& slot = agent_record.motor_command;
+  if (slot.Command_ID != CMD_NONE || !is_finite(direction)) return 0;
+  if (catchban > 0 || field.playmode != PM_PLAY_ON) return 0;
+  slot.catch_dir = norm_angle(direction);
+  catchban = server_params.catch_ban_cycle;
+  slot.Command_ID = CMD_CATCH;
+  return 1;
+}
+
+int com_turn_neck(double angle) {
+  command_slot& slot = agent_record.neck_command;
+  if (slot.Command_ID != CMD_NONE || !is_finite(angle) || std::fabs(angle) < one_degree) return 0;
+  const server_params_t& p = server_params;
+  const double head = agent_record.head_angle;
+  double a = clamp_to(angle, p.min_neck_moment, p.max_neck_moment);
+  a = dmin(a, p.max_neck_dir - head);
+  a = dmax(p.min_neck_dir - head, a);
+  slot.neck_angle = a;
+  slot.Command_ID = CMD_TURN_NECK;
+  return 1;
+}
+
+int com_change_view(int width, int quality) {
+  command_slot& slot = agent_record.sensor_command;
+  agent_record_t& me = agent_record;
+  if (width < 0 || width > 2 || quality != 0 || slot.Command_ID != CMD_NONE) return 0;
+  // With the ball at the foot a narrow view loses too much around it.
+  if (width == 0 && !me.goalie && ball_kickable_or_catchable()) width = 1;
+  if (width == me.view_width) return 0;
+  if (width == 0 || (width == 1 && me.view_width == 2)) me.narrowing_requested = 1;
+  slot.slot_view_width = width;
+  slot.slot_view_quality = quality;
+  slot.Command_ID = CMD_CHANGE_VIEW;
+  return 1;
+}
+
+int Com_Say(const char* text) {
+  command_slot& slot = agent_record.say_command;
+  if (!text) {
+    trace_text("WARNING> Com_Say: null msg.\n");
+    return 0;
+  }
+  if (strnlen(text, 10) > 9) {
+    trace_text("WARNING> Com_Say: too long msg.\n");
+    return 0;
+  }
+  if (slot.Command_ID != CMD_NONE) return 0;
+  char stamp[3];
+  encode_time(agent_record.current_time, stamp);
+  std::snprintf(slot.say_text, sizeof slot.say_text, "%s%s", stamp, text);
+  slot.Command_ID = CMD_SAY;
+  return 1;
+}
+
+void reset_commands() { moves_after_catch = 0; }

@@ -1,0 +1,11 @@
+// The command slots as the senders write them into the log.
+#pragma once
+
+// "Time:.. Command_ID = .. Args-> kick(..) dash(..) turn(..) move(..) catch(..)"
+void dump_motor_command();
+// "Time:.. Command_ID = .. Args-> turn(..)"
+void dump_neck_command();
+// "Time:.. ChangeView -> <width, quality>"
+void dump_sensor_command();
+// "Time:.. Say -> <text>"
+void dump_say_command();

@@ -1,0 +1,282 @@
+"""The agent's heartbeat against the scripted server: the decision cycle's
+timing after body reports and sees, the order in which the receive loop
+applies datagrams that arrive together, and the end of a run.
+
+Runs the probe build (AGENT_PROBE_BIN), whose Tick sends "(turn 28.65)" and
+"(say <stamp>t<current_time>)" every cycle, so each cycle shows on the wire.
+Timing bounds are generous: the order and the rough size of the pauses are
+asserted, not milliseconds.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+try:
+    from scripted_server import ScriptedServer
+except ImportError:  # arrives with the start-up
+    ScriptedServer = None
+
+PROBE = os.environ.get("AGENT_PROBE_BIN", "agent_probe")
+TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# The world model's stand-ins keep the clock at 0 and never stop the game;
+# the tests that need the real one wait for it.
+REAL_WORLD = not os.path.exists(os.path.join(ROOT, "world", "sensoric_pending.cpp"))
+needs_world = unittest.skipUnless(REAL_WORLD, "needs the real world model")
+# Until the start-up is in, the program cannot join at all.
+STARTUP = ScriptedServer is not None and not os.path.exists(
+    os.path.join(ROOT, "runtime", "startup_pending.cpp"))
+needs_trace = unittest.skipUnless(TRACING, "reads the debug trace of the log")
+
+TEAM_CONF = """\
+[TeamName]
+Red
+
+[Players]
+7 Gideon
+
+[FormationsNames]
+neutral = Flat
+win1 = Flat
+win2 = Flat
+lose1 = Flat
+lose2 = Flat
+
+[FormationsDescriptions]
+[Flat]
+7 = (M, L, (-10, -20), (-8, -15), (-30, -18), (20, -22), 15, 25, 0.5, 0.8, 0.2, 1, Y)
+[EndFile]
+"""
+
+TURN = "(turn 28.65)"
+
+
+def sense_body(t):
+    return (f"(sense_body {t} (view_mode high normal) (stamina 4000 1) (speed 0 0) "
+            f"(head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) "
+            f"(move 0) (change_view 0))")
+
+
+def see(t):
+    return f"(see {t} ((f c) 20 0) ((b) 10 0))"
+
+
+def hear_referee(t, text):
+    return f"(hear {t} referee {text})"
+
+
+@unittest.skipUnless(STARTUP, "needs the start-up")
+class HeartbeatTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="agent_heart_")
+        with open(os.path.join(self.dir, "team.conf"), "w") as conf:
+            conf.write(TEAM_CONF)
+        self.server = ScriptedServer(join_reply="(init l 7 before_kick_off)", lifetime=20).start()
+        self.agent = None
+
+    def tearDown(self):
+        if self.agent and self.agent.poll() is None:
+            self.agent.kill()
+            self.agent.communicate(timeout=5)
+        self.server.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # -- running ----------------------------------------------------------
+
+    def start_agent(self):
+        self.agent = subprocess.Popen(
+            [PROBE, "-n", "Gideon", "-h", "127.0.0.1", "-p", str(self.server.port)],
+            cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertTrue(self.server.wait_for(lambda d: d.text.startswith("(init"), timeout=5))
+
+    def finish(self, timeout=8):
+        """Waits for the agent's end; returns (status, stderr)."""
+        _, err = self.agent.communicate(timeout=timeout)
+        return self.agent.returncode, err
+
+    def interrupt(self, signum):
+        self.agent.send_signal(signum)
+        return self.finish()
+
+    def joined_at(self):
+        return next(d.time for d in self.server.received() if d.text.startswith("(init"))
+
+    def cycles(self):
+        """Arrival times (seconds after the join) of the probe's turns."""
+        t0 = self.joined_at()
+        return [d.time - t0 for d in self.server.received() if d.text == TURN]
+
+    def says(self):
+        """(seconds after the join, current_time the cycle saw) of each say."""
+        t0 = self.joined_at()
+        out = []
+        for d in self.server.received():
+            m = re.fullmatch(r"\(say ..t(-?\d+)\)", d.text)
+            if m:
+                out.append((d.time - t0, int(m.group(1))))
+        return out
+
+    def log(self):
+        with open(os.path.join(self.dir, "Red_07.log")) as f:
+            return f.read()
+
+    def assert_ended_once(self, status, err, expected_status):
+        self.assertEqual(status, expected_status, err)
+        self.assertTrue(self.server.wait_for(lambda d: d.text == "(bye)", timeout=2))
+        time.sleep(0.05)  # anything sent after the bye would have arrived by now
+        texts = self.server.texts()
+        self.assertEqual(texts.count("(bye)"), 1)
+        self.assertEqual(texts[-1], "(bye)")
+        self.assertEqual(err.count("Gideon (#7) termination ok."), 1, err)
+        self.assertEqual(self.log().count("<<<<<<<<<<<<<< TERMINATION >>>>>>>>>>>>>>>>>>"), 1)
+
+    # -- pacing -----------------------------------------------------------
+
+    def test_cycle_follows_body_report_then_every_absolute_pause(self):
+        self.server.script(0.3, sense_body(1))
+        self.start_agent()
+        time.sleep(1.6)
+        status, err = self.interrupt(signal.SIGINT)
+        cycles = self.cycles()
+        # 60 ms after the report, then every 300 ms: at about 0.36, 0.66, 0.96, 1.26.
+        self.assertGreaterEqual(len(cycles), 3, cycles)
+        self.assertGreater(cycles[0], 0.3 + 0.03, cycles)
+        self.assertLess(cycles[0], 0.3 + 0.25, cycles)
+        for before, after in zip(cycles, cycles[1:]):
+            self.assertGreater(after - before, 0.2, cycles)
+            self.assertLess(after - before, 0.5, cycles)
+        self.assert_ended_once(status, err, 2)
+
+    def test_no_command_before_the_first_datagram(self):
+        self.start_agent()
+        time.sleep(0.8)
+        status, err = self.interrupt(signal.SIGTERM)
+        self.assertEqual(self.cycles(), [])
+        self.assert_ended_once(status, err, 15)
+
+    def test_applied_see_newer_than_the_last_cycle_starts_a_cycle_at_once(self):
+        self.server.script(0.3, sense_body(5))   # cycle at about 0.36
+        self.server.script(0.5, see(6))          # newer: a cycle at once
+        self.start_agent()
+        time.sleep(0.9)
+        status, _ = self.interrupt(signal.SIGINT)
+        cycles = self.cycles()
+        self.assertEqual(status, 2)
+        self.assertGreaterEqual(len(cycles), 2, cycles)
+        self.assertLess(cycles[0], 0.5, cycles)
+        # the see's cycle, long before the 300 ms period would bring one
+        self.assertGreaterEqual(cycles[1], 0.5, cycles)
+        self.assertLess(cycles[1], 0.5 + 0.15, cycles)
+
+    @needs_world
+    def test_see_of_the_cycle_already_answered_starts_no_cycle(self):
+        self.server.script(0.3, sense_body(5))   # cycle at about 0.36 answers 5
+        self.server.script(0.5, see(5))          # applied, but not newer than that cycle
+        self.start_agent()
+        time.sleep(0.8)
+        self.interrupt(signal.SIGINT)
+        cycles = self.cycles()
+        self.assertEqual(len([c for c in cycles if 0.45 < c < 0.62]), 0, cycles)
+
+    # -- order of datagrams that arrive together ---------------------------
+
+    @needs_trace
+    def test_hear_behind_a_see_is_applied_first(self):
+        self.server.script(0.3, sense_body(5))
+        self.server.script(0.5, see(6))
+        self.server.script(0.5, hear_referee(6, "play_on"))
+        self.start_agent()
+        time.sleep(0.8)
+        self.interrupt(signal.SIGINT)
+        log = self.log()
+        at_see = log.index("Recv:-------------------------------------------------------\n" + see(6))
+        waiting = log.index("Other messages ready for recv.\n", at_see)
+        at_hear = log.index(hear_referee(6, "play_on"), waiting)
+        raised = log.index("Recv_sense: SIGALRM is not pended - so raise him.\n", at_see)
+        self.assertLess(at_hear, raised)
+
+    @needs_trace
+    def test_second_see_replaces_the_waiting_one(self):
+        self.server.script(0.3, sense_body(5))
+        self.server.script(0.5, see(6))
+        self.server.script(0.5, see(7))
+        self.start_agent()
+        time.sleep(0.8)
+        self.interrupt(signal.SIGINT)
+        log = self.log()
+        after = log[log.index(see(6)):]
+        self.assertEqual(after.count("Other messages ready for recv.\n"), 1, after)
+        self.assertEqual(after.count("Recv_sense: SIGALRM is not pended - so raise him.\n"), 1)
+        self.assertEqual(len([c for c in self.cycles() if 0.45 < c < 0.62]), 1, self.cycles())
+
+    @needs_world
+    def test_body_report_behind_a_see_is_applied_after_it(self):
+        # The see of 6 must be applied before the report of 7 makes it too old:
+        # its cycle comes at once and already knows cycle 7.
+        self.server.script(0.3, sense_body(6))
+        self.server.script(0.33, see(6))
+        self.server.script(0.33, sense_body(7))
+        self.start_agent()
+        time.sleep(0.8)
+        self.interrupt(signal.SIGINT)
+        says = self.says()
+        self.assertTrue(says, self.server.texts())
+        first_time, first_cycle = says[0]
+        self.assertEqual(first_cycle, 7, says)
+        self.assertLess(first_time, 0.33 + 0.05, says)
+
+    @needs_world
+    def test_see_older_than_the_last_body_report_is_dropped(self):
+        self.server.script(0.3, sense_body(5))   # cycle at about 0.36
+        self.server.script(0.5, sense_body(6))   # cycle at about 0.56
+        self.server.script(0.52, see(5))         # too old: no cycle of its own
+        self.start_agent()
+        time.sleep(0.8)
+        self.interrupt(signal.SIGINT)
+        cycles = self.cycles()
+        self.assertEqual(len([c for c in cycles if 0.5 < c < 0.545]), 0, cycles)
+        self.assertEqual(len([c for c in cycles if 0.545 <= c < 0.7]), 1, cycles)
+
+    @needs_world
+    def test_old_see_is_applied_while_the_clock_stands_still(self):
+        for i, at in enumerate((0.3, 0.35, 0.4)):
+            self.server.script(at, sense_body(5))  # the third report with time 5 stops the clock
+        self.server.script(0.6, see(4))
+        self.start_agent()
+        time.sleep(0.9)
+        self.interrupt(signal.SIGINT)
+        cycles = self.cycles()
+        self.assertEqual(len([c for c in cycles if 0.6 <= c < 0.7]), 1, cycles)
+
+    # -- the end of a run ---------------------------------------------------
+
+    @needs_world
+    def test_time_over_ends_with_bye_and_the_report(self):
+        self.server.script(0.3, sense_body(1))
+        self.server.script(0.6, hear_referee(2, "time_over"))
+        self.start_agent()
+        status, err = self.finish(timeout=8)
+        self.assert_ended_once(status, err, 0)
+
+    def test_interrupt_and_termination_during_play(self):
+        for signum in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=signum):
+                self.tearDown()
+                self.setUp()
+                for i in range(12):
+                    self.server.script(0.2 + 0.1 * i, sense_body(i + 1))
+                self.start_agent()
+                time.sleep(0.75)
+                status, err = self.interrupt(signum)
+                self.assertTrue(self.cycles(), self.server.texts())
+                self.assert_ended_once(status, err, int(signum))
+
+
+if __name__ == "__main__":
+    unittest.main()

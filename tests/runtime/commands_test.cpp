@@ -1,0 +1,187 @@
+#include "runtime/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "link/playmode.h"
+#include "runtime/agent_record.h"
+#include "runtime/events.h"
+#include "runtime/log_capture.h"
+#include "runtime/pending_names.h"
+#include "runtime/server_params.h"
+#include "world/codec.h"
+#include "world/field.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double deg = pi / 180;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Default parameters, empty slots, play_on, a still field player.
+void fresh_cycle() {
+  std::memset(&agent_record, 0, sizeof agent_record);
+  set_default_server_params();
+  agent_record.effort = 1.0;
+  field.playmode = PM_PLAY_ON;
+  catchban = 0;
+  reset_commands();
+}
+
+struct SetterCase {
+  const char* name;
+  std::function<void()> before;  // the state the request meets
+  std::function<int()> request;
+  int accepted;
+  // What the filled slot must hold; only checked when accepted.
+  std::function<void()> check;
+};
+
+const command_slot& motor() { return agent_record.motor_command; }
+
+TEST(Setters, AcceptOrRefuse) {
+  auto none = [] {};
+  auto no_check = [] {};
+  const SetterCase cases[] = {
+      {"move at the corner", none, [] { return com_move(52.5, -34); }, 1,
+       [] { EXPECT_EQ(motor().Command_ID, CMD_MOVE); EXPECT_EQ(motor().move_x, 52.5);
+            EXPECT_EQ(motor().move_y, -34); }},
+      {"move past the goal line", none, [] { return com_move(52.6, 0); }, 0, no_check},
+      {"move past the side line", none, [] { return com_move(0, -34.1); }, 0, no_check},
+      {"move to nowhere", none, [] { return com_move(nan, 0); }, 0, no_check},
+      {"dash of nothing", none, [] { return com_dash(0.00005); }, 0, no_check},
+      {"dash not a number", none, [] { return com_dash(nan); }, 0, no_check},
+      {"dash infinite", none, [] { return com_dash(-inf); }, 0, no_check},
+      {"dash standing, 200 over the limit", none, [] { return com_dash(200); }, 1,
+       [] { EXPECT_DOUBLE_EQ(motor().dash_power, 100); }},
+      {"dash at speed 1.5, 100 cut", [] { agent_record.speed = 1.5; },
+       [] { return com_dash(100); }, 1,
+       [] { EXPECT_NEAR(motor().dash_power, 66.6667, 1e-3); }},
+      {"dash at speed 1.5, -100 cut", [] { agent_record.speed = 1.5; },
+       [] { return com_dash(-100); }, 1,
+       [] { EXPECT_NEAR(motor().dash_power, -66.6667, 1e-3); }},
+      {"dash at speed 1, exactly at the limit", [] { agent_record.speed = 1; },
+       [] { return com_dash(100); }, 1, [] { EXPECT_DOUBLE_EQ(motor().dash_power, 100); }},
+      {"dash with low effort", [] { agent_record.effort = 0.5; agent_record.speed = 1.5; },
+       [] { return com_dash(100); }, 1,
+       [] { EXPECT_DOUBLE_EQ(motor().dash_power, 100); }},  // 0.4/0.003 = 133 capped
+      {"turn of exactly one degree", none, [] { return com_turn(0.017453292519943295); }, 1,
+       [] { EXPECT_EQ(motor().Command_ID, CMD_TURN);
+            EXPECT_DOUBLE_EQ(motor().turn_moment, 0.017453292519943295); }},
+      {"turn below one degree", none, [] { return com_turn(0.9 * deg); }, 0, no_check},
+      {"turn of 4 radians", none, [] { return com_turn(4); }, 1,
+       [] { EXPECT_DOUBLE_EQ(motor().turn_moment, pi); }},
+      {"turn of -4 radians", none, [] { return com_turn(-4); }, 1,
+       [] { EXPECT_DOUBLE_EQ(motor().turn_moment, -pi); }},
+      {"turn not a number", none, [] { return com_turn(nan); }, 0, no_check},
+      {"catch in play_on", none, [] { return com_catch(3 * pi / 2); }, 1,
+       [] { EXPECT_EQ(motor().Command_ID, CMD_CATCH); EXPECT_NEAR(motor().catch_dir, -pi / 2, 1e-12);
+            EXPECT_EQ(catchban, 5); }},
+      {"catch outside play_on", [] { field.playmode = 0; }, [] { return com_catch(0); }, 0,
+       no_check},
+      {"catch during the ban", [] { catchban = 1; }, [] { return com_catch(0); }, 0, no_check},
+      {"catch not a number", none, [] { return com_catch(nan); }, 0, no_check},
+      {"neck clamped against the head angle", [] { agent_record.head_angle = pi / 3; },
+       [] { return com_turn_neck(pi / 2); }, 1,
+       [] { EXPECT_NEAR(agent_record.neck_command.neck_angle, pi / 6, 1e-12); }},
+      {"neck to the other stop", [] { agent_record.head_angle = -pi / 3; },
+       [] { return com_turn_neck(-2); }, 1,
+       [] { EXPECT_NEAR(agent_record.neck_command.neck_angle, -pi / 6, 1e-12); }},
+      {"neck at its stop already: a turn of 0", [] { agent_record.head_angle = pi / 2; },
+       [] { return com_turn_neck(0.5); }, 1,
+       [] { EXPECT_EQ(agent_record.neck_command.neck_angle, 0); }},
+      {"neck below one degree", none, [] { return com_turn_neck(0.5 * deg); }, 0, no_check},
+      {"neck twice", [] { com_turn_neck(0.5); }, [] { return com_turn_neck(0.3); }, 0, no_check},
+      {"neck beside a body command", [] { com_dash(10); }, [] { return com_turn_neck(0.3); }, 1,
+       no_check},
+      {"narrow while wide", [] { agent_record.view_width = 2; },
+       [] { return com_change_view(0, 0); }, 1,
+       [] { EXPECT_EQ(agent_record.sensor_command.slot_view_width, 0);
+            EXPECT_EQ(agent_record.narrowing_requested, 1); }},
+      {"normal while wide narrows", [] { agent_record.view_width = 2; },
+       [] { return com_change_view(1, 0); }, 1,
+       [] { EXPECT_EQ(agent_record.narrowing_requested, 1); }},
+      {"wide while normal", [] { agent_record.view_width = 1; },
+       [] { return com_change_view(2, 0); }, 1,
+       [] { EXPECT_EQ(agent_record.narrowing_requested, 0); }},
+      {"narrow while narrow", none, [] { return com_change_view(0, 0); }, 0, no_check},
+      {"width above wide", none, [] { return com_change_view(3, 0); }, 0, no_check},
+      {"negative width", [] { agent_record.view_width = 2; },
+       [] { return com_change_view(-1, 0); }, 0, no_check},
+      {"low quality", none, [] { return com_change_view(2, 1); }, 0, no_check},
+      {"second view change", [] { com_change_view(2, 0); }, [] { return com_change_view(1, 0); },
+       0, no_check},
+  };
+  for (const auto& c : cases) {
+    fresh_cycle();
+    c.before();
+    EXPECT_EQ(c.request(), c.accepted) << c.name;
+    if (c.accepted) c.check();
+  }
+}
+
+TEST(Setters, FirstDashOfTheCycleWins) {
+  fresh_cycle();
+  EXPECT_EQ(com_dash(50), 1);
+  EXPECT_EQ(com_dash(80), 0);
+  EXPECT_EQ(com_move(0, 0), 0);
+  EXPECT_EQ(motor().Command_ID, CMD_DASH);
+  EXPECT_EQ(motor().dash_power, 50);
+}
+
+TEST(Setters, GoalieMovesAfterACatchAreCounted) {
+  fresh_cycle();
+  agent_record.behave = After_catch;
+  for (int move = 1; move <= 3; ++move) {
+    agent_record.motor_command.Command_ID = CMD_NONE;
+    EXPECT_EQ(com_move(-38, 0), move <= 2 ? 1 : 0) << move;
+  }
+  EXPECT_EQ(moves_after_catch, 3);  // the refused move counts too
+  // An off-field move is refused before it is counted.
+  agent_record.motor_command.Command_ID = CMD_NONE;
+  EXPECT_EQ(com_move(-60, 0), 0);
+  EXPECT_EQ(moves_after_catch, 3);
+}
+
+TEST(Setters, KickPlaceholderChecksAndCaps) {
+  fresh_cycle();
+  EXPECT_EQ(com_kick(-50, 0), 1);
+  EXPECT_EQ(motor().kick_power, 50);
+  EXPECT_NEAR(std::fabs(motor().kick_dir), pi, 1e-12);
+  fresh_cycle();
+  EXPECT_EQ(com_kick(150, 0.5), 1);
+  EXPECT_EQ(motor().kick_power, 100);
+  EXPECT_EQ(motor().kick_dir, 0.5);
+  fresh_cycle();
+  EXPECT_EQ(com_kick(50, nan), 0);
+  EXPECT_EQ(motor().Command_ID, CMD_NONE);
+  com_dash(30);
+  EXPECT_EQ(com_kick(50, 0), 0);
+  EXPECT_EQ(motor().Command_ID, CMD_DASH);
+}
+
+TEST(Setters, SayStampsTheTextAndWarnsOfBadOnes) {
+  fresh_cycle();
+  agent_record.current_time = 100;
+  char stamp[3];
+  encode_time(100, stamp);
+  log_capture log;
+  EXPECT_EQ(Com_Say("123456789"), 1);
+  EXPECT_EQ(std::string(agent_record.say_command.say_text), std::string(stamp) + "123456789");
+  EXPECT_EQ(std::strlen(agent_record.say_command.say_text), 11u);
+  EXPECT_EQ(Com_Say("abc"), 0);  // slot taken: no line
+  agent_record.say_command.Command_ID = CMD_NONE;
+  EXPECT_EQ(Com_Say("1234567890"), 0);
+  EXPECT_EQ(Com_Say(nullptr), 0);
+  EXPECT_EQ(agent_record.say_command.Command_ID, CMD_NONE);
+  EXPECT_EQ(log.text(), "WARNING> Com_Say: too long msg.\nWARNING> Com_Say: null msg.\n");
+}
+
+}  // namespace
