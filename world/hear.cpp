@@ -12,15 +12,13 @@
 #include "play/watchdog.h"
 #include "runtime/agent.h"
 #include "runtime/agent_record.h"
+#include "runtime/commands.h"
 #include "runtime/log.h"
 #include "world/codec.h"
 #include "world/field.h"
 #include "world/sensoric.h"
 
 int goalie_caught;
-// Belongs to the command setters, which count the goalie's moves; defined
-// here until they are built.
-int moves_after_catch;
 
 namespace {
 

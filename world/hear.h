@@ -21,7 +21,3 @@ const char* team_message_payload(const char* text);
 
 // Back to the start-up state, for tests.
 void reset_hear();
-
-// Moves the goalie made since the referee last restarted play; counted by
-// the move setter. Defined here until the command setters own it.
-extern int moves_after_catch;

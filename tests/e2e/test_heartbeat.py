@@ -17,21 +17,10 @@ import tempfile
 import time
 import unittest
 
-try:
-    from scripted_server import ScriptedServer
-except ImportError:  # arrives with the start-up
-    ScriptedServer = None
+from scripted_server import ScriptedServer
 
 PROBE = os.environ.get("AGENT_PROBE_BIN", "agent_probe")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-# The world model's stand-ins keep the clock at 0 and never stop the game;
-# the tests that need the real one wait for it.
-REAL_WORLD = not os.path.exists(os.path.join(ROOT, "world", "sensoric_pending.cpp"))
-needs_world = unittest.skipUnless(REAL_WORLD, "needs the real world model")
-# Until the start-up is in, the program cannot join at all.
-STARTUP = ScriptedServer is not None and not os.path.exists(
-    os.path.join(ROOT, "runtime", "startup_pending.cpp"))
 needs_trace = unittest.skipUnless(TRACING, "reads the debug trace of the log")
 
 TEAM_CONF = """\
@@ -71,7 +60,6 @@ def hear_referee(t, text):
     return f"(hear {t} referee {text})"
 
 
-@unittest.skipUnless(STARTUP, "needs the start-up")
 class HeartbeatTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="agent_heart_")
@@ -174,7 +162,6 @@ class HeartbeatTest(unittest.TestCase):
         self.assertGreaterEqual(cycles[1], 0.5, cycles)
         self.assertLess(cycles[1], 0.5 + 0.15, cycles)
 
-    @needs_world
     def test_see_of_the_cycle_already_answered_starts_no_cycle(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36 answers 5
         self.server.script(0.5, see(5))          # applied, but not newer than that cycle
@@ -215,7 +202,6 @@ class HeartbeatTest(unittest.TestCase):
         self.assertEqual(after.count("Recv_sense: SIGALRM is not pended - so raise him.\n"), 1)
         self.assertEqual(len([c for c in self.cycles() if 0.45 < c < 0.62]), 1, self.cycles())
 
-    @needs_world
     def test_body_report_behind_a_see_is_applied_after_it(self):
         # The see of 6 must be applied before the report of 7 makes it too old:
         # its cycle comes at once and already knows cycle 7.
@@ -231,7 +217,6 @@ class HeartbeatTest(unittest.TestCase):
         self.assertEqual(first_cycle, 7, says)
         self.assertLess(first_time, 0.33 + 0.05, says)
 
-    @needs_world
     def test_see_older_than_the_last_body_report_is_dropped(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36
         self.server.script(0.5, sense_body(6))   # cycle at about 0.56
@@ -243,7 +228,6 @@ class HeartbeatTest(unittest.TestCase):
         self.assertEqual(len([c for c in cycles if 0.5 < c < 0.545]), 0, cycles)
         self.assertEqual(len([c for c in cycles if 0.545 <= c < 0.7]), 1, cycles)
 
-    @needs_world
     def test_old_see_is_applied_while_the_clock_stands_still(self):
         for i, at in enumerate((0.3, 0.35, 0.4)):
             self.server.script(at, sense_body(5))  # the third report with time 5 stops the clock
@@ -256,7 +240,6 @@ class HeartbeatTest(unittest.TestCase):
 
     # -- the end of a run ---------------------------------------------------
 
-    @needs_world
     def test_time_over_ends_with_bye_and_the_report(self):
         self.server.script(0.3, sense_body(1))
         self.server.script(0.6, hear_referee(2, "time_over"))

@@ -10,10 +10,8 @@ import unittest
 from scripted_server import ScriptedServer
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The game ends by the referee's time_over, which the world model's stand-ins
 # do not carry out.
-REAL_WORLD = not os.path.exists(os.path.join(ROOT, "world", "sensoric_pending.cpp"))
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 # Only the task lines of the players the tests start are needed.
@@ -98,7 +96,6 @@ class StartupTest(unittest.TestCase):
         self.assertNotIn("Init connection", done.stderr)
         self.assertEqual(self.logs(), [])
 
-    @unittest.skipUnless(REAL_WORLD, "needs the real world model to end the game")
     def test_join_then_report_and_bye(self):
         cases = [
             # name, extra options, reply, request, unum, side, mode, pause

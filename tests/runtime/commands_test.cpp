@@ -13,7 +13,8 @@
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
 #include "runtime/log_capture.h"
-#include "runtime/pending_names.h"
+#include "play/goalie_behaviours.h"
+#include "world/queries.h"
 #include "runtime/server_params.h"
 #include "world/codec.h"
 #include "world/field.h"
@@ -28,6 +29,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 // Default parameters, empty slots, play_on, a still field player.
 void fresh_cycle() {
   std::memset(&agent_record, 0, sizeof agent_record);
+  reset_world();
+  field.ball.time = UNKNOWN_TIME;
   set_default_server_params();
   agent_record.effort = 1.0;
   field.playmode = PM_PLAY_ON;
@@ -45,6 +48,13 @@ struct SetterCase {
 };
 
 const command_slot& motor() { return agent_record.motor_command; }
+
+// A ball well inside the kick reach.
+void ball_at_foot() {
+  field.ball.time = 1;
+  field.ball.polar = {0.5, 0};
+  field.ball.vel_polar = {0, 0};
+}
 
 TEST(Setters, AcceptOrRefuse) {
   auto none = [] {};
@@ -112,6 +122,15 @@ TEST(Setters, AcceptOrRefuse) {
        [] { return com_change_view(2, 0); }, 1,
        [] { EXPECT_EQ(agent_record.narrowing_requested, 0); }},
       {"narrow while narrow", none, [] { return com_change_view(0, 0); }, 0, no_check},
+      {"narrow becomes normal with the ball in reach", [] { agent_record.view_width = 2; ball_at_foot(); },
+       [] { return com_change_view(0, 0); }, 1,
+       [] { EXPECT_EQ(agent_record.sensor_command.slot_view_width, 1); }},
+      {"narrow refused with the ball in reach while normal", [] { agent_record.view_width = 1; ball_at_foot(); },
+       [] { return com_change_view(0, 0); }, 0, no_check},
+      {"the goalie narrows with the ball in reach",
+       [] { agent_record.view_width = 2; agent_record.goalie = 1; ball_at_foot(); },
+       [] { return com_change_view(0, 0); }, 1,
+       [] { EXPECT_EQ(agent_record.sensor_command.slot_view_width, 0); }},
       {"width above wide", none, [] { return com_change_view(3, 0); }, 0, no_check},
       {"negative width", [] { agent_record.view_width = 2; },
        [] { return com_change_view(-1, 0); }, 0, no_check},

@@ -8,6 +8,7 @@
 #include "link/parser.h"
 #include "link/playmode.h"
 #include "play/behaviours_pending.h"
+#include "runtime/commands.h"
 #include "play/goalie_behaviours.h"
 #include "play/watchdog.h"
 #include "runtime/agent.h"
