@@ -150,15 +150,8 @@ void update_stat(const sense_body_info& report) {
     ++agent_record.stop_time;
   }
 
-  command_counters& a = agent_record.Accepted;
-  a.count[CNT_KICK] = as_count(report.kick_count);
-  a.count[CNT_DASH] = as_count(report.dash_count);
-  a.count[CNT_TURN] = as_count(report.turn_count);
-  a.count[CNT_SAY] = as_count(report.say_count);
-  a.count[CNT_CATCH] = as_count(report.catch_count);
-  a.count[CNT_TURN_NECK] = as_count(report.turn_neck_count);
-  a.count[CNT_MOVE] = as_count(report.move_count);
-  a.count[CNT_CHANGE_VIEW] = as_count(report.change_view_count);
+  for (int c = CNT_TURN; c < COUNTERS; ++c)
+    agent_record.Accepted.count[c] = reported_count(report, static_cast<counter_index>(c));
   agent_record.stat_time = report.time;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "link/parser.h"
@@ -11,6 +10,7 @@
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
 #include "runtime/server_params.h"
+#include "runtime/log_capture.h"
 #include "world/field.h"
 #include "world/hear.h"
 #include "world/sensoric.h"
@@ -158,21 +158,26 @@ TEST_F(BodySenseTest, LostTurnIsNotSimulated) {
   sense(40);
   sent(agent_record.motor_command, CMD_TURN, 40);
   agent_record.motor_command.turn_moment = 1.0;
-  FILE* log = std::tmpfile();
-  ASSERT_NE(log, nullptr);
-  set_log_file(log);
-  sense(41);  // turn count unchanged
-  set_log_file(nullptr);
+  agent_record.Sended.count[CNT_TURN] = 3;
+  agent_record.Sended.count[CNT_SAY] = 1;
+  {
+    log_capture log;
+    sense(41);  // turn count unchanged
+    const std::string text = log.text();
+    if (tracing) {
+      EXPECT_EQ(text.rfind("Body time 41 command stats:  kick=0 dash=0 turn=3 turn_neck=0 "
+                           "catch=0 change=0 move=0 say=1\n"
+                           "Update stat: last time = 40 body time = 41\n"
+                           "++ NotInTime (lost or misstimed): turn.\n",
+                           0),
+                0u)
+          << text;
+    } else {
+      EXPECT_EQ(text, "");
+    }
+  }
   EXPECT_DOUBLE_EQ(agent_record.body_dir, 0);
   EXPECT_EQ(agent_record.NotInTime.count[CNT_TURN], 1u);
-  if (tracing) {
-    std::rewind(log);
-    char text[8192] = {};
-    const std::size_t n = std::fread(text, 1, sizeof text - 1, log);
-    text[n] = '\0';
-    EXPECT_NE(std::strstr(text, "++ NotInTime (lost or misstimed): turn.\n"), nullptr) << text;
-  }
-  std::fclose(log);
 
   sent(agent_record.motor_command, CMD_TURN, 41);
   agent_record.motor_command.turn_moment = 1.0;

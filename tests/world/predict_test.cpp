@@ -255,6 +255,64 @@ TEST_F(PredictTest, TeammatesRecoverAndFaceTheirRun) {
   EXPECT_DOUBLE_EQ(m.body_dir, m.vel_polar.dir);
 }
 
+TEST_F(PredictTest, FastestOpponentRunsForTheBall) {
+  struct Case {
+    const char* name;
+    int opp, mine, tm1;  // interception times
+    double x;            // expected
+    double speed;
+  };
+  const Case cases[] = {
+      // At rest it gains 0.6 (100 x 0.006) toward the ball, keeps 0.24 of it.
+      {"first at the ball", 2, 100, 100, 5.6, 0.24},
+      {"the agent is first", 5, 3, 100, 5, 0},
+      {"a teammate as fast", 5, 100, 5, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    ball_at({10, 0}, {0, 0}, false);
+    player_record& o = field.opponents[field.view_opps++];
+    o = player_record{};
+    o.time = 10;
+    o.pos = {5, 0};
+    o.polar = glob2polar(o.pos);
+    o.global_vel = {0, 0};
+    o.vel_polar = {0, 0};
+    OPP = &o;
+    opp_itime = c.opp;
+    my_itime = c.mine;
+    tm1_itime = c.tm1;
+    simulator(11);
+    EXPECT_NEAR(o.pos.x, c.x, eps);
+    EXPECT_NEAR(o.pos.y, 0, eps);
+    EXPECT_NEAR(o.vel_polar.dist, c.speed, eps);
+    EXPECT_NEAR(o.global_vel.x, c.speed, eps);
+  }
+}
+
+TEST_F(PredictTest, GoalpostsStayAndLoseAnyVelocity) {
+  goalpost& g = field.opp_goal;
+  g.time = 10;
+  g.pos = {52, 1};  // as last localised, not the default place
+  g.polar = glob2polar(g.pos);
+  g.global_vel = {0, 0};
+  g.vel_polar = {0, 0};
+  command(CMD_DASH, 100);
+  simulator(11);
+  EXPECT_EQ(g.time, 10);
+  EXPECT_NEAR(g.pos.x, 52, eps);
+  EXPECT_NEAR(g.pos.y, 1, eps);
+  EXPECT_NEAR(g.polar.dist, std::hypot(51.4, 1), eps);
+  EXPECT_DOUBLE_EQ(g.vel_polar.dist, 0);
+  EXPECT_DOUBLE_EQ(g.vel_polar.dir, 0);
+  EXPECT_DOUBLE_EQ(g.global_vel.x, 0);
+  EXPECT_DOUBLE_EQ(g.global_vel.y, 0);
+  // An unknown goal gets its fixed place, seen from the new position.
+  EXPECT_EQ(field.our_goal.time, UNKNOWN_TIME);
+  EXPECT_NEAR(field.our_goal.polar.dist, 53.1, eps);
+}
+
 TEST_F(PredictTest, ObjectKnownByDirectionOnlyTurnsWithTheAgent) {
   player_record& m = teammate_at({5, 0}, {0, 0});
   m.polar = {UNKNOWN_DIST, 0.5};

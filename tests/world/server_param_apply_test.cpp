@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "runtime/init.h"
 #include "runtime/log.h"
 #include "runtime/server_params.h"
+#include "runtime/log_capture.h"
 #include "world/sensoric.h"
 
 namespace {
@@ -146,16 +146,35 @@ TEST_F(ServerParamApplyTest, StepSetsBothPauses) {
 TEST_F(ServerParamApplyTest, ReportShowsTheServersStep) {
   set(71, "150");
   apply();
-  FILE* log = std::tmpfile();
-  ASSERT_NE(log, nullptr);
-  set_log_file(log);
+  log_capture log;
   dump_params();
-  set_log_file(nullptr);
-  std::rewind(log);
-  char text[256] = {};
-  ASSERT_NE(std::fgets(text, sizeof text, log), nullptr);
-  std::fclose(log);
-  EXPECT_STREQ(text, "Params: simstep=150 ms, pause_after_sense=91 ms, kickable= 1.10\n");
+  const std::string text = log.text();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+            "Params: simstep=150 ms, pause_after_sense=91 ms, kickable= 1.10\n");
+}
+
+TEST_F(ServerParamApplyTest, TracedParametersShowAnglesInDegrees) {
+  log_capture log;
+  apply();
+  const std::string text = log.text();
+  if (!tracing) {
+    EXPECT_EQ(text, "");
+    return;
+  }
+  for (const char* lines : {
+           "\n--- Server parameters:\nsim step = 100000\ndrop time = 100\nq_step =  0.10\n"
+           "goal size = 14.02\nball collide dist =  0.40\nplayer collide dist =  0.60\n"
+           "--- Ball parameters:\n",
+           "kickable =  1.10\n--- Player parameters:\npause after sense = ",
+           "absolute pause = 300000\nsize =  0.30\n",
+           "inertia =  5.00\nmax power = 100.00\nmin power = -100.00\nmax moment = 180.0\n"
+           "min moment = -180.0\nmax neck moment = 180.0\nmin neck moment = -180.0\n"
+           "max neck dir =  90.0\nmin neck dir = -90.0\nkick rate =  0.03\n"
+           "dash rate =  0.01\ncatch area length =  1.20\ncatch area width =  1.00\n"
+           "catch ban cycle = 5\nmax moves = 2\nuse offsides = 1\n",
+       }) {
+    EXPECT_NE(text.find(lines), std::string::npos) << lines << "\nin\n" << text;
+  }
 }
 
 TEST_F(ServerParamApplyTest, PauseGivenOnTheCommandLineStays) {
