@@ -1,6 +1,7 @@
 #include "link/parser.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +17,13 @@ namespace {
 
 // Numbers are read the way the server writes them; a field that is not a
 // number leaves the target as it was and does not move the position.
+// The server writes only finite numbers: a "nan", an "inf" or a number too
+// large for a double is refused too, so that no non-finite value can slip
+// past the world model's tests for the 1000 and 3600 defaults.
 bool read_double(const char*& pos, double& out) {
   char* end = nullptr;
   double value = std::strtod(pos, &end);
-  if (end == pos) return false;
+  if (end == pos || !std::isfinite(value)) return false;
   out = value;
   pos = end;
   return true;

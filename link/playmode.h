@@ -32,9 +32,8 @@ struct playmode_row {
   int code;
 };
 
-// 22 named rows and an end row without a name. The order matters: lookups
-// take the first row that fits, so "free_kick_l" comes before
-// "free_kick_fault_l" and "goal_l" before "goal_kick_l".
+// 22 named rows and an end row without a name. Both lookups go by row
+// order and take the first row that fits.
 inline constexpr int playmode_rows = 22;
 extern const playmode_row playmode_table[playmode_rows + 1];
 

@@ -156,6 +156,19 @@ std::vector<parse_case> parse_cases() {
          EXPECT_EQ(obj(m, 1).dist, 0);
          EXPECT_EQ(obj(m, 1).dir, 3600);
        }},
+      {"non-finite numbers keep the defaults",
+       "(see 2 ((b) nan 5) ((f c) 5 INF 1) ((g r) 30 -infinity) ((l b) 20 40 1e999 2) ((p) -nan))", 1, MSG_SEE,
+       [](const server_message& m) {
+         ASSERT_EQ(m.payload.visual.count, 5);
+         expect_defaults_after(obj(m, 0), 0);
+         EXPECT_EQ(obj(m, 1).dist, 5);
+         expect_defaults_after(obj(m, 1), 1);
+         EXPECT_EQ(obj(m, 2).dist, 30);
+         expect_defaults_after(obj(m, 2), 1);
+         EXPECT_EQ(obj(m, 3).dir, 40);
+         expect_defaults_after(obj(m, 3), 2);
+         expect_defaults_after(obj(m, 4), 0);
+       }},
       {"119 objects keep 118", many_balls(119), 1, MSG_SEE,
        [](const server_message& m) {
          EXPECT_EQ(m.payload.visual.count, max_seen_objects);
@@ -175,6 +188,12 @@ std::vector<parse_case> parse_cases() {
        [](const server_message& m) {
          EXPECT_EQ(m.payload.hear.hear_sender, HEAR_PLAYER);
          EXPECT_EQ(m.payload.hear.direction, -30.5);
+         EXPECT_STREQ(m.payload.hear.text, "xyz");
+       }},
+      {"non-finite direction is refused", "(hear 57 inf xyz)", 1, MSG_HEAR,
+       [](const server_message& m) {
+         EXPECT_EQ(m.payload.hear.hear_sender, HEAR_PLAYER);
+         EXPECT_EQ(m.payload.hear.direction, 0);
          EXPECT_STREQ(m.payload.hear.text, "xyz");
        }},
       {"own text keeps its quotes", "(hear 0 self \"--Y7494900\")", 1, MSG_HEAR,
@@ -219,6 +238,16 @@ std::vector<parse_case> parse_cases() {
        }},
       {"narrow view", "(sense_body 1 (view_mode high narrow))", 1, MSG_SENSE_BODY,
        [](const server_message& m) { EXPECT_EQ(m.payload.sense_body.view_width, 0); }},
+      {"non-finite body values are refused", "(sense_body 1 (stamina nan 1) (speed 0.5 inf) (head_angle -INFINITY))", 1,
+       MSG_SENSE_BODY,
+       [](const server_message& m) {
+         const sense_body_info& s = m.payload.sense_body;
+         EXPECT_EQ(s.stamina, 0);
+         EXPECT_EQ(s.effort, 0);
+         EXPECT_EQ(s.speed, 0.5);
+         EXPECT_EQ(s.speed_dir, 0);
+         EXPECT_EQ(s.head_angle, 0);
+       }},
       {"unknown body item", "(sense_body 1 (kick 0) (arm 5 6) (dash 1))", 0, MSG_SENSE_BODY, nullptr,
        "Illegal sense_body info:(arm 5 6)\n"},
       {"server_param", server_param_text(103), 1, MSG_SERVER_PARAM,
@@ -233,6 +262,8 @@ std::vector<parse_case> parse_cases() {
       {"short server_param", server_param_text(102), 0, MSG_SERVER_PARAM, nullptr, "",
        "Error reading server_param: readed 102 params.\n"},
       {"server_param with a word", "(server_param 1.5 x 3)", 0, MSG_SERVER_PARAM, nullptr, "",
+       "Error reading server_param: readed 1 params.\n"},
+      {"server_param with a nan", "(server_param 1.5 nan 3)", 0, MSG_SERVER_PARAM, nullptr, "",
        "Error reading server_param: readed 1 params.\n"},
       {"keyword glued to its parenthesis", "(server_param)", 0, 0, nullptr},
       {"player_param", "(player_param 18 3 1 0)", 1, MSG_PLAYER_PARAM, [](const server_message&) {}},
