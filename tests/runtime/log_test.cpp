@@ -15,23 +15,15 @@
 
 #include "runtime/agent_record.h"
 #include "runtime/init.h"
+#include "runtime/log_capture.h"
 
 namespace {
 
 // Runs one printer against a scratch log and returns what it wrote.
 std::string traced(const std::function<void()>& print) {
-  FILE* file = std::tmpfile();
-  set_log_file(file);
+  log_capture log;
   print();
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char chunk[256];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  set_log_file(nullptr);
-  std::fclose(file);
-  return text;
+  return log.text();
 }
 
 struct PrinterCase {
