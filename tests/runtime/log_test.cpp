@@ -54,6 +54,20 @@ TEST(TracePrinters, FormatValuesAndSentinels) {
   for (const auto& c : cases) EXPECT_EQ(traced(c.print), c.expected) << c.name;
 }
 
+// Before open_log and after close_log there is no stream to write to.
+TEST(TracePrinters, WriteNothingWithoutALog) {
+  set_log_file(nullptr);
+  trace_text("lost");
+  trace_int(1);
+  trace_double(2.5);
+  trace_angle(pi);
+  trace_polar({1, 0});
+  trace_point({1, 2});
+  trace_newline();
+  EXPECT_EQ(log_stream(), nullptr);
+  EXPECT_EQ(traced([] {}), "");
+}
+
 // Opens the log of team Red, number 7, from inside a fresh scratch
 // directory, and tells where the writes went.
 class LogFileName : public testing::Test {
