@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "link/playmode.h"
+#include "link/wire.h"
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
@@ -189,7 +190,7 @@ int receive_message(connection_t* conn, char* buffer, int size) {
 
 void close_connection(connection_t& conn) {
   if (conn.socket_fd < 0) return;
-  send_message(conn, "(bye)");
+  send_bye(conn);
   close(conn.socket_fd);
   conn.socket_fd = -1;
 }

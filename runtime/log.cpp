@@ -59,8 +59,10 @@ int open_log() {
               : std::snprintf(name, sizeof name, "%s/%s_%02u.log", log_dir.c_str(),
                               agent_record.team_name, static_cast<unsigned>(agent_record.unum));
   // A name that does not fit is not cut into some other path.
-  if (n >= 0 && static_cast<size_t>(n) < sizeof name) log_file = std::fopen(name, "a");
-  if (!log_file) log_file = std::fopen("/dev/null", "a");
+  FILE* file = nullptr;
+  if (n >= 0 && static_cast<size_t>(n) < sizeof name) file = std::fopen(name, "a");
+  if (!file) file = std::fopen("/dev/null", "a");
+  log_file = file;
   if (!log_file) {
     std::fprintf(stderr, "Error in %s(%d): %s\n", "log", 99, "Unable open log file.");
     return 2;

@@ -15,23 +15,15 @@
 
 #include "runtime/agent_record.h"
 #include "runtime/init.h"
+#include "runtime/log_capture.h"
 
 namespace {
 
 // Runs one printer against a scratch log and returns what it wrote.
 std::string traced(const std::function<void()>& print) {
-  FILE* file = std::tmpfile();
-  set_log_file(file);
+  log_capture log;
   print();
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char chunk[256];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  set_log_file(nullptr);
-  std::fclose(file);
-  return text;
+  return log.text();
 }
 
 struct PrinterCase {
@@ -60,6 +52,20 @@ TEST(TracePrinters, FormatValuesAndSentinels) {
       {"text with format characters", [] { trace_text("100% %s %n"); }, "100% %s %n"},
   };
   for (const auto& c : cases) EXPECT_EQ(traced(c.print), c.expected) << c.name;
+}
+
+// Before open_log and after close_log there is no stream to write to.
+TEST(TracePrinters, WriteNothingWithoutALog) {
+  set_log_file(nullptr);
+  trace_text("lost");
+  trace_int(1);
+  trace_double(2.5);
+  trace_angle(pi);
+  trace_polar({1, 0});
+  trace_point({1, 2});
+  trace_newline();
+  EXPECT_EQ(log_stream(), nullptr);
+  EXPECT_EQ(traced([] {}), "");
 }
 
 // Opens the log of team Red, number 7, from inside a fresh scratch

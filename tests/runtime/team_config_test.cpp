@@ -306,6 +306,13 @@ TEST_F(TeamConfig, RealTeamConfForEveryPlayer) {
       EXPECT_GT(f->PlayStyle, 0);
     }
     EXPECT_EQ(distinct.size(), 5u);
+    // A name inside another formation's header would load that block too.
+    for (const std::string& name : distinct) {
+      for (const std::string& other : distinct) {
+        if (name == other) continue;
+        EXPECT_EQ(("[" + other + "]").find(name), std::string::npos) << name << " in " << other;
+      }
+    }
     EXPECT_STREQ(agent_record.current_formation->name, "Flat442");
   }
 }
