@@ -217,6 +217,7 @@ TEST_F(SeeTest, ViewFlagsAndGhostsOnlyForAUsableSeeOfThisCycle) {
       {"see of this cycle", 10, 0, 0, true},
       {"narrowed in this cycle", 10, 1, 0, false},
       {"see of an earlier cycle", 11, 0, 0, false},
+      {"81 objects", 10, 0, 79, true},
       {"more than 81 objects", 10, 0, 80, false},
   };
   for (const auto& c : cases) {
