@@ -1,6 +1,7 @@
 #include "runtime/state_dumps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -15,14 +16,34 @@ namespace {
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
-// Formats one line of a fixed layout on the stack (the dumps also run in
-// the decision cycle, which may interrupt another printer) and writes it.
-template <typename... Args>
-void dump_format(const char* format, Args... args) {
-  char line[512];
-  const int n = std::snprintf(line, sizeof line, format, args...);
+// One number of a dump's layout, formatted on the stack (the dumps also run
+// in the decision cycle, which may interrupt another printer).
+void put(const char* format, double value) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, format, value);
   if (n < 0) return;
-  trace_text(std::string_view(line, std::min<size_t>(static_cast<size_t>(n), sizeof line - 1)));
+  trace_text(std::string_view(text, std::min<size_t>(static_cast<size_t>(n), sizeof text - 1)));
+}
+
+// The sentinels print as the printers print them: "ERR" for the invalid
+// number, "DIR_ERR" for an unknown direction; otherwise the layout's width.
+bool near(double value, double sentinel) { return std::fabs(value - sentinel) < 0.0001; }
+
+void put_value(const char* format, double value) {
+  if (near(value, 210)) trace_text("ERR");
+  else put(format, value);
+}
+
+void put_angle(const char* format, double radians) {
+  if (near(radians, DIR_ERR) || near(radians, 210)) trace_text("DIR_ERR");
+  else put(format, degrees(radians));
+}
+
+// A position or vector (a point has no sentinel).
+void put_point(const char* format, point p) {
+  put(format, p.x);
+  trace_text(",");
+  put(format, p.y);
 }
 
 const char* width_word(int width) {
@@ -63,21 +84,44 @@ void labelled(const char* label, double value) {
   trace_newline();
 }
 
+// "label( %5.2f, %5.2f )" and a newline.
+void labelled_point(const char* label, point p) {
+  trace_text(label);
+  trace_text("( ");
+  put("%5.2f", p.x);
+  trace_text(", ");
+  put("%5.2f", p.y);
+  trace_text(" )\n");
+}
+
 }  // namespace
 
 void dump_self() {
   const agent_record_t& a = agent_record;
-  if (a.body_dir == DIR_ERR) {
-    dump_format("Time:%i head=%5.2f vel(%5.2f, %5.1f (%5.1f)) sta=%5.1f eff=%5.3f rec=%5.3f",
-                a.current_time, degrees(a.head_angle), a.speed, degrees(a.speed_dir),
-                degrees(a.reported_speed_dir), a.stamina, a.effort, a.recovery);
-  } else {
-    dump_format(
-        "Time:%i Loc(%5.1f,%5.1f,%5.1f) : head=%5.2f vel(%5.2f,%5.1f (%5.1f)) sta=%5.1f "
-        "eff=%5.3f rec=%5.3f",
-        a.current_time, a.pos.x, a.pos.y, degrees(a.body_dir), degrees(a.head_angle), a.speed,
-        degrees(a.speed_dir), degrees(a.reported_speed_dir), a.stamina, a.effort, a.recovery);
+  trace_text("Time:");
+  trace_int(a.current_time);
+  const bool located = !near(a.body_dir, DIR_ERR);
+  if (located) {
+    trace_text(" Loc(");
+    put_point("%5.1f", a.pos);
+    trace_text(",");
+    put_angle("%5.1f", a.body_dir);
+    trace_text(") :");
   }
+  trace_text(" head=");
+  put_angle("%5.2f", a.head_angle);
+  trace_text(" vel(");
+  put_value("%5.2f", a.speed);
+  trace_text(located ? "," : ", ");
+  put_angle("%5.1f", a.speed_dir);
+  trace_text(" (");
+  put_angle("%5.1f", a.reported_speed_dir);
+  trace_text(")) sta=");
+  put_value("%5.1f", a.stamina);
+  trace_text(" eff=");
+  put_value("%5.3f", a.effort);
+  trace_text(" rec=");
+  put_value("%5.3f", a.recovery);
   if (a.goalie) {
     trace_text(" catchban = ");
     trace_int(catchban);
@@ -93,37 +137,74 @@ void dump_self() {
   trace_text(")\n");
 }
 
+namespace {
+
+// The tail shared by the ball, goal and player dumps:
+// " view=n dist=%5.1f dir=%5.1f vel=%5.2f vdir=%5.1f".
+void put_view_and_polars(int view, polar rel, polar vel) {
+  trace_text(" view=");
+  trace_int(view);
+  trace_text(" dist=");
+  put_value("%5.1f", rel.dist);
+  trace_text(" dir=");
+  put_angle("%5.1f", rel.dir);
+  trace_text(" vel=");
+  put_value("%5.2f", vel.dist);
+  trace_text(" vdir=");
+  put_angle("%5.1f", vel.dir);
+}
+
+}  // namespace
+
 void dump_ball() {
   const ball_t& b = field.ball;
   if (b.time == UNKNOWN_TIME) {
-    dump_format("Ball not in memory, last dir=%5.1f.\n", degrees(b.polar.dir));
+    trace_text("Ball not in memory, last dir=");
+    put_angle("%5.1f", b.polar.dir);
+    trace_text(".\n");
     return;
   }
-  dump_format(
-      "Time:%i Loc(%5.1f,%5.1f) Vel(%5.2f,%5.2f) : (time=%i conf=%i view=%i dist=%5.1f "
-      "dir=%5.1f vel=%5.2f vdir=%5.1f)\n",
-      field.view_time, b.pos.x, b.pos.y, b.global_vel.x, b.global_vel.y, b.time, b.conf, b.view,
-      b.polar.dist, degrees(b.polar.dir), b.vel_polar.dist, degrees(b.vel_polar.dir));
+  trace_text("Time:");
+  trace_int(field.view_time);
+  trace_text(" Loc(");
+  put_point("%5.1f", b.pos);
+  trace_text(") Vel(");
+  put_point("%5.2f", b.global_vel);
+  trace_text(") : (time=");
+  trace_int(b.time);
+  trace_text(" conf=");
+  trace_int(b.conf);
+  put_view_and_polars(b.view, b.polar, b.vel_polar);
+  trace_text(")\n");
 }
 
 void dump_goalpost(const goalpost& g) {
-  dump_format(
-      "Time %i : Gate(%5.1f,%5.1f) (time=%i view=%i dist=%5.1f dir=%5.1f vel=%5.2f vdir=%5.1f "
-      ")\n",
-      field.time, g.pos.x, g.pos.y, g.time, g.view, g.polar.dist, degrees(g.polar.dir),
-      g.vel_polar.dist, degrees(g.vel_polar.dir));
+  trace_text("Time ");
+  trace_int(field.time);
+  trace_text(" : Gate(");
+  put_point("%5.1f", g.pos);
+  trace_text(") (time=");
+  trace_int(g.time);
+  put_view_and_polars(g.view, g.polar, g.vel_polar);
+  trace_text(" )\n");
 }
 
 void dump_player(const player_record& p) {
+  trace_text("Time ");
+  trace_int(field.time);
+  trace_text(p.goalie ? " : Goalie(#" : " : Player(#");
   // An unknown number prints as 0.
-  const unsigned unum = p.unum >= 1 && p.unum <= 11 ? static_cast<unsigned>(p.unum) : 0u;
-  dump_format(
-      p.goalie ? "Time %i : Goalie(#%u)(%5.1f,%5.1f) ( time=%i view=%i dist=%5.1f dir=%5.1f "
-                 "vel=%5.2f vdir=%5.1f fdir=%5.1f stamina=%5.1f)\n"
-               : "Time %i : Player(#%u)(%5.1f,%5.1f) ( time=%i view=%i dist=%5.1f dir=%5.1f "
-                 "vel=%5.2f vdir=%5.1f fdir=%5.1f stamina=%5.1f)\n",
-      field.time, unum, p.pos.x, p.pos.y, p.time, p.view, p.polar.dist, degrees(p.polar.dir),
-      p.vel_polar.dist, degrees(p.vel_polar.dir), degrees(p.body_dir), p.stamina);
+  trace_int(p.unum >= 1 && p.unum <= 11 ? p.unum : 0);
+  trace_text(")(");
+  put_point("%5.1f", p.pos);
+  trace_text(") ( time=");
+  trace_int(p.time);
+  put_view_and_polars(p.view, p.polar, p.vel_polar);
+  trace_text(" fdir=");
+  put_angle("%5.1f", p.body_dir);
+  trace_text(" stamina=");
+  put_value("%5.1f", p.stamina);
+  trace_text(")\n");
 }
 
 void dump_field() {
@@ -166,8 +247,8 @@ void dump_formation() {
     trace_text("Formation <");
     trace_text(std::string_view(f->name, strnlen(f->name, sizeof f->name)));
     trace_text(">\n");
-    dump_format("Defence pos : ( %5.2f, %5.2f )\n", f->defence_pos.x, f->defence_pos.y);
-    dump_format("Attack pos : ( %5.2f, %5.2f )\n", f->attack_pos.x, f->attack_pos.y);
+    labelled_point("Defence pos : ", f->defence_pos);
+    labelled_point("Attack pos : ", f->attack_pos);
     if (a.goalie) {
       labelled("Rba =", f->active_radius);
       labelled("Rbp =", f->passive_radius);

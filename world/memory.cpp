@@ -127,13 +127,14 @@ void update_player(seen_object object, int t) {
     player_record* records = nullptr;
     int n = 0;
     if (team == 1) {
-      if (object.goalie) clear_goalie_flags(field.teammates, MAX_TEAMMATES);
       records = field.teammates;
       n = MAX_TEAMMATES;
     } else if (team == -1) {
       records = field.opponents;
       n = MAX_OPPONENTS;
     }
+    // A team has one goalie: the one seen now.
+    if (records && object.goalie) clear_goalie_flags(records, n);
     for (int i = 0; i < n && !record; ++i)
       if (is_valid(records[i]) && records[i].unum == object.unum) record = &records[i];
   }

@@ -10,6 +10,7 @@
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
 #include "runtime/log.h"
+#include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 
@@ -24,8 +25,6 @@ class StateDumpsTest : public ::testing::Test {
     agent_record = {};
     set_default_server_params();
     init_field();
-    log = std::tmpfile();
-    set_log_file(log);
 
     agent_record_t& a = agent_record;
     a.current_time = 42;
@@ -68,20 +67,8 @@ class StateDumpsTest : public ::testing::Test {
     field.opp_goal.view = 1;
     field.opp_goal.polar = {60, 5 * kDeg};
   }
-  void TearDown() override {
-    set_log_file(nullptr);
-    std::fclose(log);
-  }
-  std::string logged() {
-    std::fflush(log);
-    std::rewind(log);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, log)) > 0) text.append(buf, n);
-    return text;
-  }
-  FILE* log = nullptr;
+  std::string logged() { return log.text(); }
+  log_capture log;
 };
 
 TEST_F(StateDumpsTest, FieldDumpLayout) {
@@ -133,6 +120,31 @@ TEST_F(StateDumpsTest, ForgottenBall) {
   field.ball.time = UNKNOWN_TIME;
   dump_ball();
   EXPECT_EQ(logged(), "Ball not in memory, last dir= 30.0.\n");
+}
+
+TEST_F(StateDumpsTest, UnknownDirectionsAndInvalidNumbersPrintAsTheirSentinels) {
+  field.ball.vel_polar = {0, DIR_ERR};
+  field.teammates[0].body_dir = DIR_ERR;
+  field.teammates[0].stamina = 210;
+  field.opp_goal.vel_polar = {0, DIR_ERR};
+  agent_record.reported_speed_dir = DIR_ERR;
+  dump_ball();
+  dump_player(field.teammates[0]);
+  dump_goalpost(field.opp_goal);
+  dump_self();
+  field.ball.time = UNKNOWN_TIME;
+  field.ball.polar.dir = DIR_ERR;
+  dump_ball();
+  EXPECT_EQ(logged(),
+            "Time:41 Loc(  1.0,  2.0) Vel( 0.50,-0.25) : (time=41 conf=7 view=1 dist= 11.2 "
+            "dir= 30.0 vel= 0.00 vdir=DIR_ERR)\n"
+            "Time 42 : Player(#0)(  5.0, -6.0) ( time=40 view=1 dist= 20.0 dir= 45.0 vel= 0.30 "
+            "vdir=180.0 fdir=DIR_ERR stamina=ERR)\n"
+            "Time 42 : Gate( 52.5,  0.0) (time=41 view=1 dist= 60.0 dir=  5.0 vel= 0.00 "
+            "vdir=DIR_ERR )\n"
+            "Time:42 Loc(-10.3,  3.5, 90.0) : head=-45.00 vel( 0.50, 10.0 (DIR_ERR)) "
+            "sta=3500.0 eff=0.900 rec=1.000 view(Normal, High). WatchDog(Decide=0, Mode=0)\n"
+            "Ball not in memory, last dir=DIR_ERR.\n");
 }
 
 TEST_F(StateDumpsTest, FormationDump) {

@@ -9,6 +9,7 @@
 
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
+#include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 
@@ -30,23 +31,9 @@ class ForgetTest : public ::testing::Test {
     agent_record.current_time = 100;
     field.time = field.view_time = 100;
     field.view_width_at_see = 1;  // normal
-    log = std::tmpfile();
-    set_log_file(log);
   }
-  void TearDown() override {
-    set_log_file(nullptr);
-    std::fclose(log);
-  }
-  std::string logged() {
-    std::fflush(log);
-    std::rewind(log);
-    std::string text;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, log)) > 0) text.append(buffer, n);
-    return text;
-  }
-  FILE* log = nullptr;
+  std::string logged() { return log.text(); }
+  log_capture log;
 };
 
 // A remembered player at the relative position rel, last seen at time.

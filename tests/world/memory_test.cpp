@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "link/playmode.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
+#include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/sensoric.h"
@@ -64,29 +66,17 @@ class MemoryTest : public ::testing::Test {
     agent_record.view_width = 1;
     agent_record.current_time = 10;
     field.view_width_at_see = 1;
-    log = std::tmpfile();
-    set_log_file(log);
+    log.emplace();
   }
-  void TearDown() override {
-    set_log_file(nullptr);
-    std::fclose(log);
-  }
-  std::string logged() {
-    std::fflush(log);
-    std::rewind(log);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, log)) > 0) text.append(buf, n);
-    return text;
-  }
+  std::string logged() { return log->text(); }
   // The trace is compiled out of the quiet build.
   void expect_logged(const char* text) {
     if (tracing) {
       EXPECT_NE(logged().find(text), std::string::npos) << text;
     }
   }
-  FILE* log = nullptr;
+  // Emptied again by every SetUp, also when a test calls it per case.
+  std::optional<log_capture> log;
 };
 
 // One see: teammate 7 already known, a player of unknown team, and one
@@ -266,11 +256,16 @@ TEST_F(MemoryTest, PlayerRecordTakesWhatTheSeeTells) {
 }
 
 TEST_F(MemoryTest, GoalieOfUnknownTeamJoinsTheTeamOfItsHalf) {
+  field.opponents[0] = remembered(5, 3, 30, 10);
+  field.opponents[0].goalie = 1;
+  compact_all_players();
   seen_object o = player_at(0, 1, 40, 0);
   o.goalie = 1;
   update_seen_object(o, 10);
-  EXPECT_EQ(field.view_opps, 1);
-  EXPECT_EQ(field.opponents[0].goalie, 1);
+  ASSERT_EQ(field.view_opps, 2);
+  EXPECT_EQ(field.opponents[0].goalie, 0) << "the opponents' old goalie flag is cleared";
+  EXPECT_EQ(field.opponents[1].goalie, 1);
+  EXPECT_EQ(field.opponents[1].unum, 1);
 
   agent_record.pos = {-10, 0};
   field.teammates[3] = remembered(5, 2, -20, 0);

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "link/parser.h"
 #include "link/playmode.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
+#include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/sensoric.h"
@@ -70,22 +72,9 @@ class SeeTest : public ::testing::Test {
     agent_record.current_time = 10;
     agent_record.pos = {-10, 0};
     std::snprintf(agent_record.team_name, sizeof agent_record.team_name, "ProbeTeam");
-    log = std::tmpfile();
-    set_log_file(log);
+    log.emplace();
   }
-  void TearDown() override {
-    set_log_file(nullptr);
-    std::fclose(log);
-  }
-  std::string logged() {
-    std::fflush(log);
-    std::rewind(log);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, log)) > 0) text.append(buf, n);
-    return text;
-  }
+  std::string logged() { return log->text(); }
   // The see the receive loop would hand over: the current ring slot.
   visual_info& see(int time) {
     server_message& m = current_message();
@@ -103,7 +92,8 @@ class SeeTest : public ::testing::Test {
     v.objects[v.count++] = object(OBJ_FLAG, 0, 10, 0);
     return v;
   }
-  FILE* log = nullptr;
+  // Emptied again by every SetUp, also when a test calls it per case.
+  std::optional<log_capture> log;
 };
 
 TEST_F(SeeTest, DirectionsTurnIntoTheBodyFrame) {
@@ -227,6 +217,7 @@ TEST_F(SeeTest, ViewFlagsAndGhostsOnlyForAUsableSeeOfThisCycle) {
       {"see of this cycle", 10, 0, 0, true},
       {"narrowed in this cycle", 10, 1, 0, false},
       {"see of an earlier cycle", 11, 0, 0, false},
+      {"81 objects", 10, 0, 79, true},
       {"more than 81 objects", 10, 0, 80, false},
   };
   for (const auto& c : cases) {

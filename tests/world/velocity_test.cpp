@@ -9,6 +9,7 @@
 
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
+#include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 
@@ -22,23 +23,9 @@ class VelocityTest : public ::testing::Test {
     reset_world();
     agent_record = {};
     set_default_server_params();
-    log = std::tmpfile();
-    set_log_file(log);
   }
-  void TearDown() override {
-    set_log_file(nullptr);
-    std::fclose(log);
-  }
-  std::string logged() {
-    std::fflush(log);
-    std::rewind(log);
-    std::string text;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, log)) > 0) text.append(buffer, n);
-    return text;
-  }
-  FILE* log = nullptr;
+  std::string logged() { return log.text(); }
+  log_capture log;
 };
 
 seen_object near_object(double dist, double dir, double dist_change, double dir_change) {
