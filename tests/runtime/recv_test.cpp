@@ -142,8 +142,8 @@ TEST_F(RecvTest, QuietBuildWritesOnlyTheServerParamEcho) {
     EXPECT_EQ(text, echo);
     return;
   }
-  // Each piece in the order of the turns.
-  const std::string pieces[] = {
+  // Each expected run of lines, in the order of the turns.
+  const std::string runs[] = {
       recv_banner + params + "\n",
       "Update server parameters.\n" + echo,
       "End recv:---------------------------------------------------\nEnd of Recv_msg in (",
@@ -153,10 +153,10 @@ TEST_F(RecvTest, QuietBuildWritesOnlyTheServerParamEcho) {
       recv_banner + "(hear 0 referee time_over)\n",
   };
   size_t at = 0;
-  for (const auto& piece : pieces) {
-    const size_t found = text.find(piece, at);
-    ASSERT_NE(found, std::string::npos) << piece << "\n--- in ---\n" << text;
-    at = found + piece.size();
+  for (const auto& run : runs) {
+    const size_t found = text.find(run, at);
+    ASSERT_NE(found, std::string::npos) << run << "\n--- in ---\n" << text;
+    at = found + run.size();
   }
 }
 
