@@ -42,6 +42,15 @@ void error_line(int line, const char* text, bool into_log) {
   }
 }
 
+// "<label><seconds> s <milliseconds> ms\n" of the first expiry.
+void trace_timer_line(const char* label, const timeval& first) {
+  trace_text(label);
+  trace_int(static_cast<int>(first.tv_sec));
+  trace_text(" s ");
+  trace_int(static_cast<int>(first.tv_usec / 1000));
+  trace_text(" ms\n");
+}
+
 [[noreturn]] void terminate_now(int signum) {
   print_post_game_stat();
   _exit(signum);
@@ -183,19 +192,9 @@ int Set_timer(int usec) {
   timer.it_interval.tv_usec = period % 1000000;
   if (!timer_line_written && usec != period) {
     timer_line_written = 1;
-    trace_text("Set_timer(pause_after_sense): ");
-    trace_int(static_cast<int>(timer.it_value.tv_sec));
-    trace_text(" s ");
-    trace_int(static_cast<int>(timer.it_value.tv_usec / 1000));
-    trace_text(" ms\n");
+    trace_timer_line("Set_timer(pause_after_sense): ", timer.it_value);
   }
-  if (tracing) {
-    trace_text("Set_timer: ");
-    trace_int(static_cast<int>(timer.it_value.tv_sec));
-    trace_text(" s ");
-    trace_int(static_cast<int>(timer.it_value.tv_usec / 1000));
-    trace_text(" ms\n");
-  }
+  if (tracing) trace_timer_line("Set_timer: ", timer.it_value);
   if (setitimer(ITIMER_REAL, &timer, nullptr) != 0) {
     error_line(352, "Set_timer: cannot setitimer.", false);
     return 0;

@@ -68,7 +68,7 @@ void Recv_msg() {
     const int received = receive_message(server_connection, receive_buffer, receive_buffer_size);
     Block_sig();
     if (!received) {
-      trace_text("Error return from receive_message.\n");
+      if (tracing) trace_text("Error return from receive_message.\n");
       Unblock_sig();
       return;
     }

@@ -67,6 +67,20 @@ int send_slot_text(const connection_t& conn, const command_slot& slot, const com
   }
 }
 
+// One slot in a datagram of its own: stamped, traced with its banner, its
+// dump and a closing line of that many "+" (none for 0), sent. 0 when the
+// slot is free.
+int send_alone(command_slot& slot, const char* banner, void (*dump)(), int pluses) {
+  if (slot.Command_ID == CMD_NONE) return 0;
+  slot.send_time = agent_record.current_time;
+  if (tracing) {
+    trace_text(banner);
+    dump();
+    if (pluses > 0) trace_closing(pluses);
+  }
+  return send_command(slot, nullptr);
+}
+
 }  // namespace
 
 counter_index counter_of(int command_id) {
@@ -114,46 +128,19 @@ int send_motor_command() {
     }
     return send_command(motor, &neck);
   }
-  int result = 0;
-  if (motor.Command_ID != CMD_NONE) {
-    motor.send_time = me.current_time;
-    if (tracing) {
-      trace_text(motor_banner);
-      dump_motor_command();
-    }
-    result |= send_command(motor, nullptr);
-  }
-  if (neck.Command_ID != CMD_NONE) {
-    neck.send_time = me.current_time;
-    if (tracing) {
-      trace_text(neck_banner);
-      dump_neck_command();
-    }
-    result |= send_command(neck, nullptr);
-  }
-  return result;
+  // Apart, the body command first; neither has a closing line.
+  const int motor_sent = send_alone(motor, motor_banner, dump_motor_command, 0);
+  const int neck_sent = send_alone(neck, neck_banner, dump_neck_command, 0);
+  return motor_sent | neck_sent;
 }
 
 int send_sensor_command() {
-  command_slot& slot = agent_record.sensor_command;
-  if (slot.Command_ID == CMD_NONE) return 0;
-  slot.send_time = agent_record.current_time;
-  if (tracing) {
-    trace_text("+++++++++++++++ SEND_SENSOR_COMMAND ++++++++++++++++\n");
-    dump_sensor_command();
-    trace_closing(52);
-  }
-  return send_command(slot, nullptr);
+  return send_alone(agent_record.sensor_command,
+                    "+++++++++++++++ SEND_SENSOR_COMMAND ++++++++++++++++\n", dump_sensor_command,
+                    52);
 }
 
 int send_say_command() {
-  command_slot& slot = agent_record.say_command;
-  if (slot.Command_ID == CMD_NONE) return 0;
-  slot.send_time = agent_record.current_time;
-  if (tracing) {
-    trace_text("+++++++++++++++ SEND_SAY_COMMAND ++++++++++++++++\n");
-    dump_say_command();
-    trace_closing(49);
-  }
-  return send_command(slot, nullptr);
+  return send_alone(agent_record.say_command,
+                    "+++++++++++++++ SEND_SAY_COMMAND ++++++++++++++++\n", dump_say_command, 49);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/udp_peer.h"
+#include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 
 namespace {
@@ -17,9 +18,12 @@ struct SendersTest : ::testing::Test {
   connection_t* saved = nullptr;
 
   void SetUp() override {
-    std::memset(&agent_record, 0, sizeof agent_record);
     saved = server_connection;
     server_connection = &peer.conn;
+    fresh_record();
+  }
+  static void fresh_record() {
+    std::memset(&agent_record, 0, sizeof agent_record);
     agent_record.current_time = 42;
   }
   void TearDown() override { server_connection = saved; }
@@ -59,7 +63,7 @@ TEST_F(SendersTest, EachBodyCommandCombinesWithTheNeckExceptAMove) {
       {CMD_MOVE, "(move -10.00  5.00)", "(turn_neck -11.46)", CNT_MOVE},
   };
   for (const auto& c : cases) {
-    SetUp();
+    fresh_record();
     command_slot& m = agent_record.motor_command;
     m.Command_ID = c.id;
     m.turn_moment = 1.0;
@@ -130,6 +134,55 @@ TEST_F(SendersTest, SayAndAnEmptySlotSentDirectly) {
   EXPECT_EQ(peer.next(), "<none>");
   EXPECT_EQ(agent_record.all_sends, 1u);
   EXPECT_EQ(sended(CNT_NONE), 1u);
+}
+
+TEST_F(SendersTest, TraceOfEachSendHasItsBannerDumpAndClosingLine) {
+  const std::string motor_banner = "+++++++++++++++ SEND_MOTOR_COMMAND ++++++++++++++++\n";
+  const std::string neck_banner = "+++++++++++++++ SEND_NECK_COMMAND ++++++++++++++++\n";
+  const std::string dash_dump =
+      "Time:42 Command_ID = 2 Args-> kick(  0.0,   0.0) dash(  5.5) turn(  0.0) "
+      "move(  0.0,   0.0) catch(  0.0)\n";
+  const std::string move_dump =
+      "Time:42 Command_ID = 1 Args-> kick(  0.0,   0.0) dash(  5.5) turn(  0.0) "
+      "move(-10.0,   5.0) catch(  0.0)\n";
+  const std::string neck_dump = "Time:42 Command_ID = 5 Args-> turn(  5.7)\n";
+  command_slot& m = agent_record.motor_command;
+  command_slot& n = agent_record.neck_command;
+  n.neck_angle = 0.1;
+  log_capture log;
+
+  m.Command_ID = CMD_DASH;
+  m.dash_power = 5.5;
+  n.Command_ID = CMD_TURN_NECK;
+  send_motor_command();
+  const std::string together = motor_banner + dash_dump + neck_banner + neck_dump +
+                               std::string(51, '+') + "\n\n";
+
+  m.Command_ID = CMD_MOVE;
+  m.move_x = -10;
+  m.move_y = 5;
+  n.Command_ID = CMD_TURN_NECK;
+  send_motor_command();
+  // Sent apart, neither slot has a closing line.
+  const std::string apart = motor_banner + move_dump + neck_banner + neck_dump;
+
+  command_slot& s = agent_record.sensor_command;
+  s.Command_ID = CMD_CHANGE_VIEW;
+  s.slot_view_width = 2;
+  send_sensor_command();
+  const std::string sensor = "+++++++++++++++ SEND_SENSOR_COMMAND ++++++++++++++++\n"
+                             "Time:42 ChangeView -> <Wide, High>\n" +
+                             std::string(52, '+') + "\n\n";
+
+  command_slot& say = agent_record.say_command;
+  say.Command_ID = CMD_SAY;
+  std::memcpy(say.say_text, "ABc", 4);
+  send_say_command();
+  const std::string said = "+++++++++++++++ SEND_SAY_COMMAND ++++++++++++++++\n"
+                           "Time:42 Say -> <ABc>\n" +
+                           std::string(49, '+') + "\n\n";
+
+  EXPECT_EQ(log.text(), tracing ? together + apart + sensor + said : "");
 }
 
 TEST_F(SendersTest, FailedSendIsCountedAsFault) {
