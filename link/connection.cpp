@@ -15,6 +15,7 @@
 #include "link/playmode.h"
 #include "link/wire.h"
 #include "runtime/agent_record.h"
+#include "runtime/events.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 
@@ -62,6 +63,9 @@ wait_result receive_from_server(connection_t* conn, char* buffer, int size, int 
         return WAIT_GOT;
       }
       const int err = errno;
+      // The receive loop waits here with the signals unblocked; the line
+      // must not be cut by a report a termination signal prints.
+      signals_held held;
       std::fprintf(stderr, "FATAL ERROR: recvfrom: [%d] %s\n", err, std::strerror(err));
       return WAIT_FATAL;
     }

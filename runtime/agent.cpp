@@ -30,11 +30,7 @@ int startup_error(int line, const char* text) {
 // From here on no decision cycle and no second termination signal may
 // run: the report is about to close the socket and the log they use.
 void hold_signals_and_timer() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGALRM);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
+  const sigset_t set = three_signals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
   signals_blocked = 1;
   const itimerval off = {};

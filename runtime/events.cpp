@@ -24,15 +24,6 @@ int timer_line_written;
 volatile sig_atomic_t in_cycle;
 volatile sig_atomic_t terminate_signal;
 
-sigset_t three_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGALRM);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  return set;
-}
-
 void error_line(int line, const char* text, bool into_log) {
   std::fprintf(stderr, "Error in %s(%d): %s\n", "agent", line, text);
   if (into_log) {
@@ -57,6 +48,22 @@ void trace_timer_line(const char* label, const timeval& first) {
 }
 
 }  // namespace
+
+sigset_t three_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGALRM);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
+}
+
+signals_held::signals_held() {
+  const sigset_t set = three_signals();
+  sigprocmask(SIG_BLOCK, &set, &saved);
+}
+
+signals_held::~signals_held() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
 
 void trace_time_since_start() {
   timeval now;

@@ -3,6 +3,8 @@
 // changes the world, so a cycle always sees a complete update.
 #pragma once
 
+#include <csignal>
+
 // Cycles before the next catch is allowed.
 extern int catchban;
 // 1 while Block_sig holds SIGALRM, SIGTERM and SIGINT blocked.
@@ -17,6 +19,20 @@ void on_alarm(int signum);
 // with the signal number as the status. Inside a decision cycle the end
 // waits until the cycle is complete.
 void on_terminate_signal(int signum);
+// SIGALRM, SIGTERM and SIGINT: the signals whose handlers share the world,
+// the socket and the log with the receive loop.
+sigset_t three_signals();
+
+// Holds the three signals off for one write and then restores the mask as
+// it was, whatever Block_sig holds; signals_blocked is not touched.
+struct signals_held {
+  sigset_t saved;
+  signals_held();
+  ~signals_held();
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+};
+
 // Block or unblock SIGALRM, SIGTERM and SIGINT together; nothing happens
 // when they already are in that state. 1 on success, 0 on failure.
 int Block_sig();

@@ -1,11 +1,13 @@
 #include "runtime/log.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <numbers>
 
 #include "runtime/agent_record.h"
+#include "runtime/events.h"
 #include "runtime/init.h"
 
 namespace {
@@ -18,35 +20,6 @@ constexpr double kEps = 0.0001;
 
 bool near(double value, double sentinel) { return std::fabs(value - sentinel) < kEps; }
 bool unknown_dir(double radians) { return near(radians, DIR_ERR) || near(radians, kInvalid); }
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
-// The decision cycle and the termination report run in signal handlers
-// and share trace_buffer and the log file with the receive loop; each
-// write holds the three signals off so that no handler cuts into it.
-struct signals_held {
-  sigset_t saved;
-  signals_held() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGALRM);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigprocmask(SIG_BLOCK, &set, &saved);
-  }
-  ~signals_held() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
-  signals_held(const signals_held&) = delete;
-  signals_held& operator=(const signals_held&) = delete;
-};
-
-// Writes what snprintf left in trace_buffer; the format is always ours.
-template <typename... Args>
-void trace_format(const char* format, Args... args) {
-  signals_held held;
-  if (!log_file) return;
-  trace_buffer[0] = '\0';
-  std::snprintf(trace_buffer, sizeof trace_buffer, format, args...);
-  std::fputs(trace_buffer, log_file);
-}
 
 }  // namespace
 
@@ -86,26 +59,37 @@ void trace_text(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), log_file);
 }
 
+void trace_formatted(const char* format, ...) {
+  signals_held held;
+  if (!log_file) return;
+  trace_buffer[0] = '\0';
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(trace_buffer, sizeof trace_buffer, format, args);
+  va_end(args);
+  std::fputs(trace_buffer, log_file);
+}
+
 void trace_int(int value) {
   if (value == 210) trace_text("ERR");
-  else trace_format("%i", value);
+  else trace_formatted("%i", value);
 }
 
 void trace_double(double value) {
   if (near(value, kInvalid)) trace_text("ERR");
-  else trace_format("%5.2f", value);
+  else trace_formatted("%5.2f", value);
 }
 
 void trace_angle(double radians) {
   if (unknown_dir(radians)) trace_text("DIR_ERR");
-  else trace_format("%5.1f", degrees(radians));
+  else trace_formatted("%5.1f", to_degrees(radians));
 }
 
 void trace_polar(polar p) {
-  if (unknown_dir(p.dir) || near(p.dist, kInvalid)) trace_format("( %5.2f, DIR_ERR )", p.dist);
-  else trace_format("( %5.2f, %5.2f )", p.dist, degrees(p.dir));
+  if (unknown_dir(p.dir) || near(p.dist, kInvalid)) trace_formatted("( %5.2f, DIR_ERR )", p.dist);
+  else trace_formatted("( %5.2f, %5.2f )", p.dist, to_degrees(p.dir));
 }
 
-void trace_point(point p) { trace_format("[ %5.2f, %5.2f ]", p.x, p.y); }
+void trace_point(point p) { trace_formatted("[ %5.2f, %5.2f ]", p.x, p.y); }
 
 void trace_newline() { trace_text("\n"); }

@@ -27,6 +27,9 @@ FILE* log_stream();
 // The printers write nothing while no log is open.
 
 void trace_text(std::string_view text);
+// One line piece formatted with a bounded snprintf; the format is always
+// the program's own, never a text it was given.
+void trace_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void trace_int(int value);
 void trace_double(double value);
 void trace_angle(double radians);

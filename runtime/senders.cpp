@@ -10,8 +10,6 @@
 
 namespace {
 
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
 void trace_closing(int pluses) {
   char line[64];
   int n = 0;
@@ -38,22 +36,22 @@ int send_slot_text(const connection_t& conn, const command_slot& slot, const com
     case CMD_DASH:
       if (!neck) return send_dash(conn, slot.dash_power);
       *combined = true;
-      return send_dash_turn_neck(conn, slot.dash_power, degrees(neck->neck_angle));
+      return send_dash_turn_neck(conn, slot.dash_power, to_degrees(neck->neck_angle));
     case CMD_KICK:
-      if (!neck) return send_kick(conn, slot.kick_power, degrees(slot.kick_dir));
+      if (!neck) return send_kick(conn, slot.kick_power, to_degrees(slot.kick_dir));
       *combined = true;
-      return send_kick_turn_neck(conn, slot.kick_power, degrees(slot.kick_dir),
-                                 degrees(neck->neck_angle));
+      return send_kick_turn_neck(conn, slot.kick_power, to_degrees(slot.kick_dir),
+                                 to_degrees(neck->neck_angle));
     case CMD_TURN:
-      if (!neck) return send_turn(conn, degrees(slot.turn_moment));
+      if (!neck) return send_turn(conn, to_degrees(slot.turn_moment));
       *combined = true;
-      return send_turn_turn_neck(conn, degrees(slot.turn_moment), degrees(neck->neck_angle));
+      return send_turn_turn_neck(conn, to_degrees(slot.turn_moment), to_degrees(neck->neck_angle));
     case CMD_TURN_NECK:
-      return send_turn_neck(conn, degrees(slot.neck_angle));
+      return send_turn_neck(conn, to_degrees(slot.neck_angle));
     case CMD_CATCH:
-      if (!neck) return send_catch(conn, degrees(slot.catch_dir));
+      if (!neck) return send_catch(conn, to_degrees(slot.catch_dir));
       *combined = true;
-      return send_catch_turn_neck(conn, degrees(slot.catch_dir), degrees(neck->neck_angle));
+      return send_catch_turn_neck(conn, to_degrees(slot.catch_dir), to_degrees(neck->neck_angle));
     case CMD_CHANGE_VIEW:
       return send_change_view(conn, slot.slot_view_width, slot.slot_view_quality);
     case CMD_SAY: {

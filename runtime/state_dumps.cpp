@@ -11,19 +11,9 @@
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
 #include "runtime/log.h"
+#include "runtime/slot_dumps.h"
 
 namespace {
-
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
-// One number of a dump's layout, formatted on the stack (the dumps also run
-// in the decision cycle, which may interrupt another printer).
-void put(const char* format, double value) {
-  char text[64];
-  const int n = std::snprintf(text, sizeof text, format, value);
-  if (n < 0) return;
-  trace_text(std::string_view(text, std::min<size_t>(static_cast<size_t>(n), sizeof text - 1)));
-}
 
 // The sentinels print as the printers print them: "ERR" for the invalid
 // number, "DIR_ERR" for an unknown direction; otherwise the layout's width.
@@ -31,36 +21,19 @@ bool near(double value, double sentinel) { return std::fabs(value - sentinel) < 
 
 void put_value(const char* format, double value) {
   if (near(value, 210)) trace_text("ERR");
-  else put(format, value);
+  else trace_formatted(format, value);
 }
 
 void put_angle(const char* format, double radians) {
   if (near(radians, DIR_ERR) || near(radians, 210)) trace_text("DIR_ERR");
-  else put(format, degrees(radians));
+  else trace_formatted(format, to_degrees(radians));
 }
 
 // A position or vector (a point has no sentinel).
 void put_point(const char* format, point p) {
-  put(format, p.x);
+  trace_formatted(format, p.x);
   trace_text(",");
-  put(format, p.y);
-}
-
-const char* width_word(int width) {
-  switch (width) {
-    case 0: return "Narrow";
-    case 1: return "Normal";
-    case 2: return "Wide";
-    default: return "ERROR";
-  }
-}
-
-const char* quality_word(int quality) {
-  switch (quality) {
-    case 0: return "High";
-    case 1: return "Low";
-    default: return "ERROR";
-  }
+  trace_formatted(format, p.y);
 }
 
 void dump_players(const player_record* records, int n) {
@@ -88,9 +61,9 @@ void labelled(const char* label, double value) {
 void labelled_point(const char* label, point p) {
   trace_text(label);
   trace_text("( ");
-  put("%5.2f", p.x);
+  trace_formatted("%5.2f", p.x);
   trace_text(", ");
-  put("%5.2f", p.y);
+  trace_formatted("%5.2f", p.y);
   trace_text(" )\n");
 }
 
@@ -127,9 +100,9 @@ void dump_self() {
     trace_int(catchban);
   }
   trace_text(" view(");
-  trace_text(width_word(a.view_width));
+  trace_text(view_width_word(a.view_width));
   trace_text(", ");
-  trace_text(quality_word(a.view_quality));
+  trace_text(view_quality_word(a.view_quality));
   trace_text("). WatchDog(Decide=");
   trace_int(watchdog_decide);
   trace_text(", Mode=");

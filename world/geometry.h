@@ -19,6 +19,8 @@ struct point {
   double y;
 };
 
+inline constexpr double to_degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
 // An unknown direction.
 inline constexpr double DIR_ERR = 20.0 * std::numbers::pi;
 
