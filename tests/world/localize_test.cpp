@@ -7,6 +7,7 @@
 
 #include "link/flag_table.h"
 #include "world/geometry.h"
+#include "world/seen_objects.h"
 
 namespace {
 
@@ -33,21 +34,6 @@ void add_object(visual_info& see, seen_object object) {
   see.objects[see.count++] = object;
 }
 
-seen_object make_object(int kind, int id, double dist, double dir) {
-  seen_object o{};
-  o.object_kind = kind;
-  o.identified = 1;
-  o.id = id;
-  o.unum = -1;
-  o.dist = dist;
-  o.dir = dir;
-  o.dist_change = SEEN_NO_DIST;
-  o.dir_change = SEEN_NO_DIST;
-  o.body_dir = SEEN_NO_DIR;
-  o.head_dir = SEEN_NO_DIR;
-  return o;
-}
-
 // The see a server would send for the pose: every field flag inside the
 // view cone, and the field line the view direction leaves the field
 // through, with the angle between the view direction and that line. The
@@ -65,7 +51,7 @@ visual_info see_from_pose(const true_pose& p, double step = 0.1) {
     if (std::fabs(rel) >= half_view) continue;
     const double head_dir = std::rint(rel / deg);
     const double body_dir = wrap(p.neck + head_dir * deg) / deg;
-    add_object(see, make_object(OBJ_FLAG, id, server_distance(std::hypot(dx, dy), step), body_dir));
+    add_object(see, make_seen_object(OBJ_FLAG, id, server_distance(std::hypot(dx, dy), step), body_dir));
   }
 
   // Where the view ray crosses each side line (l, t, b, r: ids 1..4).
@@ -89,7 +75,7 @@ visual_info see_from_pose(const true_pose& p, double step = 0.1) {
     // Of the line's two directions, the one within 90 degrees of the view.
     double rel = wrap(crossed->along - head);
     if (std::fabs(rel) > pi / 2) rel = wrap(rel + pi);
-    add_object(see, make_object(OBJ_LINE, crossed->id, server_distance(crossed->t, step),
+    add_object(see, make_seen_object(OBJ_LINE, crossed->id, server_distance(crossed->t, step),
                                 std::rint(rel / deg)));
   }
   return see;
@@ -139,7 +125,7 @@ visual_info see_of(std::initializer_list<seen_object> objects) {
 }
 
 TEST(HeadDirFromLines, RightLineGivesHeadDirectionForBothSides) {
-  const visual_info see = see_of({make_object(OBJ_LINE, 4, 20, 30)});
+  const visual_info see = see_of({make_seen_object(OBJ_LINE, 4, 20, 30)});
   double dir = 0;
   ASSERT_EQ(head_dir_from_lines(see, 1, dir), 1);
   EXPECT_NEAR(dir, 60 * deg, 1e-9);
@@ -163,7 +149,7 @@ TEST(HeadDirFromLines, EachLineOnBothSidesOfTheView) {
   };
   for (const auto& c : cases) {
     double dir = 0;
-    ASSERT_EQ(head_dir_from_lines(see_of({make_object(OBJ_LINE, c.id, 20, c.dir)}), 1, dir), 1);
+    ASSERT_EQ(head_dir_from_lines(see_of({make_seen_object(OBJ_LINE, c.id, 20, c.dir)}), 1, dir), 1);
     EXPECT_NEAR(dir / deg, c.head, 1e-9) << "line " << c.id << " at " << c.dir;
   }
 }
@@ -171,19 +157,19 @@ TEST(HeadDirFromLines, EachLineOnBothSidesOfTheView) {
 TEST(HeadDirFromLines, FartherOfTheFirstTwoLinesDecides) {
   double dir = 0;
   // l at 10 m would give -120, r at 30 m gives 60.
-  ASSERT_EQ(head_dir_from_lines(see_of({make_object(OBJ_LINE, 1, 10, 30),
-                                        make_object(OBJ_LINE, 4, 30, 30)}),
+  ASSERT_EQ(head_dir_from_lines(see_of({make_seen_object(OBJ_LINE, 1, 10, 30),
+                                        make_seen_object(OBJ_LINE, 4, 30, 30)}),
                                 1, dir),
             1);
   EXPECT_NEAR(dir / deg, 60, 1e-9);
-  ASSERT_EQ(head_dir_from_lines(see_of({make_object(OBJ_LINE, 4, 30, 30),
-                                        make_object(OBJ_LINE, 1, 10, 30)}),
+  ASSERT_EQ(head_dir_from_lines(see_of({make_seen_object(OBJ_LINE, 4, 30, 30),
+                                        make_seen_object(OBJ_LINE, 1, 10, 30)}),
                                 1, dir),
             1);
   EXPECT_NEAR(dir / deg, 60, 1e-9);
   // On equal distances the second one.
-  ASSERT_EQ(head_dir_from_lines(see_of({make_object(OBJ_LINE, 4, 30, 30),
-                                        make_object(OBJ_LINE, 1, 30, 30)}),
+  ASSERT_EQ(head_dir_from_lines(see_of({make_seen_object(OBJ_LINE, 4, 30, 30),
+                                        make_seen_object(OBJ_LINE, 1, 30, 30)}),
                                 1, dir),
             1);
   EXPECT_NEAR(dir / deg, -120, 1e-9);
@@ -191,8 +177,8 @@ TEST(HeadDirFromLines, FartherOfTheFirstTwoLinesDecides) {
 
 TEST(HeadDirFromLines, NoLineOrUnknownLineFails) {
   double dir = 7;
-  EXPECT_EQ(head_dir_from_lines(see_of({make_object(OBJ_FLAG, 0, 10, 0)}), 1, dir), 0);
-  seen_object unknown = make_object(OBJ_LINE, 0, 10, 20);
+  EXPECT_EQ(head_dir_from_lines(see_of({make_seen_object(OBJ_FLAG, 0, 10, 0)}), 1, dir), 0);
+  seen_object unknown = make_seen_object(OBJ_LINE, 0, 10, 20);
   unknown.identified = 0;
   EXPECT_EQ(head_dir_from_lines(see_of({unknown}), 1, dir), 0);
   EXPECT_EQ(dir, 7);
@@ -216,9 +202,9 @@ TEST(FlagPosition, OwnFrameBySide) {
 TEST(LocalizeFromFlags, NearerFlagsWeighMore) {
   // Centre flag at 9.9 m implies (-9.9, 0) with weight 0.1; "p r c" (36, 0)
   // at 46 m implies (-10, 0) with weight 1/46.1.
-  const visual_info see = see_of({make_object(OBJ_LINE, 4, 60, 90),
-                                  make_object(OBJ_FLAG, 0, 9.9, 0),
-                                  make_object(OBJ_FLAG, 11, 46, 0)});
+  const visual_info see = see_of({make_seen_object(OBJ_LINE, 4, 60, 90),
+                                  make_seen_object(OBJ_FLAG, 0, 9.9, 0),
+                                  make_seen_object(OBJ_FLAG, 11, 46, 0)});
   point pos{};
   double dir = 1;
   ASSERT_EQ(localize_from_flags(see, 1, 0, pos, dir), 1);
@@ -230,21 +216,21 @@ TEST(LocalizeFromFlags, NearerFlagsWeighMore) {
 }
 
 TEST(LocalizeFromFlags, OnlyIdentifiedFlagsWithADirectionCount) {
-  seen_object far_flag = make_object(OBJ_FLAG, FLAG_UNKNOWN, 60, 10);
+  seen_object far_flag = make_seen_object(OBJ_FLAG, FLAG_UNKNOWN, 60, 10);
   far_flag.identified = 0;
-  seen_object direction_only = make_object(OBJ_FLAG, 11, 5, SEEN_NO_DIR);
+  seen_object direction_only = make_seen_object(OBJ_FLAG, 11, 5, SEEN_NO_DIR);
   point pos{3, 4};
   double dir = 0;
   // A see with a line but no usable flag: the position is not touched.
-  EXPECT_EQ(localize_from_flags(see_of({make_object(OBJ_LINE, 4, 60, 90), far_flag,
+  EXPECT_EQ(localize_from_flags(see_of({make_seen_object(OBJ_LINE, 4, 60, 90), far_flag,
                                         direction_only}),
                                 1, 0, pos, dir),
             0);
   EXPECT_EQ(pos.x, 3);
   EXPECT_EQ(pos.y, 4);
   // The same with one good flag: only that one decides.
-  ASSERT_EQ(localize_from_flags(see_of({make_object(OBJ_LINE, 4, 60, 90), far_flag,
-                                        direction_only, make_object(OBJ_FLAG, 0, 10, 0)}),
+  ASSERT_EQ(localize_from_flags(see_of({make_seen_object(OBJ_LINE, 4, 60, 90), far_flag,
+                                        direction_only, make_seen_object(OBJ_FLAG, 0, 10, 0)}),
                                 1, 0, pos, dir),
             1);
   EXPECT_NEAR(pos.x, -10, 1e-9);
@@ -254,7 +240,7 @@ TEST(LocalizeFromFlags, OnlyIdentifiedFlagsWithADirectionCount) {
 TEST(LocalizeFromFlags, NoLineFailsEvenWithFlags) {
   point pos{3, 4};
   double dir = 0.5;
-  EXPECT_EQ(localize_from_flags(see_of({make_object(OBJ_FLAG, 0, 10, 0)}), 1, 0, pos, dir), 0);
+  EXPECT_EQ(localize_from_flags(see_of({make_seen_object(OBJ_FLAG, 0, 10, 0)}), 1, 0, pos, dir), 0);
   EXPECT_EQ(pos.x, 3);
   EXPECT_EQ(dir, 0.5);
 }
@@ -262,12 +248,12 @@ TEST(LocalizeFromFlags, NoLineFailsEvenWithFlags) {
 TEST(LocalizeFromFlags, RealSeeOfTheServer) {
   // "(see 0 ((f c) 10 0 0 0) ... ((l r) 62.8 90))" of a player placed at
   // (-10, 0) facing the opponent goal, left side; the head is not turned.
-  const visual_info see = see_of({make_object(OBJ_FLAG, 0, 10, 0),
-                                  make_object(OBJ_FLAG, 3, 70.8, -29),
-                                  make_object(OBJ_FLAG, 4, 70.8, 29),
-                                  make_object(OBJ_FLAG, 11, 46.1, 0),
-                                  make_object(OBJ_FLAG, 27, 67.4, 0),
-                                  make_object(OBJ_LINE, 4, 62.8, 90)});
+  const visual_info see = see_of({make_seen_object(OBJ_FLAG, 0, 10, 0),
+                                  make_seen_object(OBJ_FLAG, 3, 70.8, -29),
+                                  make_seen_object(OBJ_FLAG, 4, 70.8, 29),
+                                  make_seen_object(OBJ_FLAG, 11, 46.1, 0),
+                                  make_seen_object(OBJ_FLAG, 27, 67.4, 0),
+                                  make_seen_object(OBJ_LINE, 4, 62.8, 90)});
   point pos{};
   double dir = 1;
   ASSERT_EQ(localize_from_flags(see, 1, 0, pos, dir), 1);

@@ -15,29 +15,15 @@
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/sensoric.h"
+#include "world/seen_objects.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-seen_object object(int kind, int id, double dist, double dir_deg) {
-  seen_object o{};
-  o.object_kind = kind;
-  o.identified = 1;
-  o.id = id;
-  o.unum = -1;
-  o.dist = dist;
-  o.dir = dir_deg;
-  o.dist_change = SEEN_NO_DIST;
-  o.dir_change = SEEN_NO_DIST;
-  o.body_dir = SEEN_NO_DIR;
-  o.head_dir = SEEN_NO_DIR;
-  return o;
-}
-
 // A player seen at the global point (x, y) from the agent at (0, 0) facing 0.
 seen_object player_at(int team, int unum, double x, double y) {
-  seen_object o = object(OBJ_PLAYER, team, std::hypot(x, y), std::atan2(y, x) * 180 / kPi);
+  seen_object o = make_seen_object(OBJ_PLAYER, team, std::hypot(x, y), std::atan2(y, x) * 180 / kPi);
   o.unum = unum;
   return o;
 }
@@ -213,7 +199,7 @@ TEST_F(MemoryTest, NewPlayersNearbyAskForADecisionAndBehindGetAnAssumedVelocity)
   expect_logged("Update_player: new player in neighbourhood - set now decide.\n");
 
   agent_record.now_decide = 0;
-  seen_object by_dir = object(OBJ_PLAYER, 1, 30, SEEN_NO_DIR);  // only a direction: 30 degrees
+  seen_object by_dir = make_seen_object(OBJ_PLAYER, 1, 30, SEEN_NO_DIR);  // only a direction: 30 degrees
   by_dir.unum = 9;
   update_seen_object(by_dir, 10);
   EXPECT_EQ(agent_record.now_decide, 0);
@@ -223,7 +209,7 @@ TEST_F(MemoryTest, NewPlayersNearbyAskForADecisionAndBehindGetAnAssumedVelocity)
   EXPECT_NEAR(r.polar.dir, kPi / 6, 1e-12);
 
   // Behind the agent (2 rad), normal width: comes at us at ball_decay x player_max_speed.
-  seen_object behind = object(OBJ_PLAYER, -1, 2.0, 2.0 * 180 / kPi);
+  seen_object behind = make_seen_object(OBJ_PLAYER, -1, 2.0, 2.0 * 180 / kPi);
   behind.unum = 4;
   update_seen_object(behind, 10);
   ASSERT_EQ(field.view_opps, 1);
@@ -271,7 +257,7 @@ TEST_F(MemoryTest, GoalieOfUnknownTeamJoinsTheTeamOfItsHalf) {
   field.teammates[3] = remembered(5, 2, -20, 0);
   field.teammates[3].goalie = 1;
   compact_all_players();
-  seen_object ours = object(OBJ_PLAYER, 0, 30, 180);
+  seen_object ours = make_seen_object(OBJ_PLAYER, 0, 30, 180);
   ours.unum = 1;
   ours.goalie = 1;
   update_seen_object(ours, 10);
@@ -290,7 +276,7 @@ TEST_F(MemoryTest, UnnumberedPlayersAreIgnoredWhileTheClockStands) {
 }
 
 TEST_F(MemoryTest, BallSeenAgainInPlayAsksForADecision) {
-  update_seen_object(object(OBJ_BALL, 0, 40, 10), 10);
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 40, 10), 10);
   EXPECT_EQ(agent_record.now_decide, 1);
   EXPECT_EQ(field.ball.time, 10);
   EXPECT_EQ(field.ball.conf, 7);
@@ -299,7 +285,7 @@ TEST_F(MemoryTest, BallSeenAgainInPlayAsksForADecision) {
   SetUp();
   field.playmode = PM_KICK_OFF_L;
   agent_record.goalie = 1;
-  update_seen_object(object(OBJ_BALL, 0, 40, 10), 10);
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 40, 10), 10);
   EXPECT_EQ(agent_record.now_decide, 0);
   EXPECT_EQ(field.ball.conf, 5);
 }
@@ -307,7 +293,7 @@ TEST_F(MemoryTest, BallSeenAgainInPlayAsksForADecision) {
 TEST_F(MemoryTest, BallBouncingOffTheAgentIsTurnedBack) {
   prev_field.ball.vel_polar = {1.0, 0};
   field.ball.time = 9;
-  seen_object b = object(OBJ_BALL, 0, 0.3, 0);
+  seen_object b = make_seen_object(OBJ_BALL, 0, 0.3, 0);
   b.dist_change = -0.05;  // 0.05 toward the agent
   b.dir_change = 0;
   update_seen_object(b, 10);
@@ -322,14 +308,14 @@ TEST_F(MemoryTest, UnknownBallVelocityStaysUnknown) {
   field.ball.time = 9;
   field.ball.vel_polar = {0, DIR_ERR};
   prev_field.ball.time = UNKNOWN_TIME;
-  update_seen_object(object(OBJ_BALL, 0, 10, 0), 10);
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 10, 0), 10);
   EXPECT_EQ(field.ball.vel_polar.dir, DIR_ERR);
   EXPECT_EQ(field.ball.global_vel.x, 0);
   EXPECT_EQ(field.ball.global_vel.y, 0);
 
   // A collision does not make it known either.
   collision_flag = 1;
-  update_seen_object(object(OBJ_BALL, 0, 0.3, 0), 11);
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 0.3, 0), 11);
   EXPECT_EQ(field.ball.vel_polar.dir, DIR_ERR);
   EXPECT_EQ(ball_collision_flag, 1);
 
@@ -340,7 +326,7 @@ TEST_F(MemoryTest, UnknownBallVelocityStaysUnknown) {
   prev_field.ball.time = UNKNOWN_TIME;
   prev_field.ball.polar = {10, 0};
   prev_field.ball.vel_polar = {0, DIR_ERR};  // reach ball_max_speed 2.7: 5.7 < 10
-  update_seen_object(object(OBJ_BALL, 0, 10, 0), 10);
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 10, 0), 10);
   EXPECT_EQ(field.ball.vel_polar.dir, DIR_ERR);
   EXPECT_EQ(field.ball.global_vel.x, 0);
   EXPECT_EQ(field.ball.global_vel.y, 0);
@@ -349,7 +335,7 @@ TEST_F(MemoryTest, UnknownBallVelocityStaysUnknown) {
   SetUp();
   field.ball.time = 9;
   field.ball.vel_polar = {0.00005, 1.0};
-  update_seen_object(object(OBJ_BALL, 0, 10, 0), 10);
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 10, 0), 10);
   EXPECT_EQ(field.ball.vel_polar.dir, 0);
 }
 
@@ -375,7 +361,7 @@ TEST_F(MemoryTest, GoalsAndPostsKeepTheirFixedPositions) {
     SetUp();
     agent_record.side = c.side;
     agent_record.pos = {3, 4};  // far from where the see would place the goal
-    update_seen_object(object(c.kind, c.id, 30, 10), 10);
+    update_seen_object(make_seen_object(c.kind, c.id, 30, 10), 10);
     if (!c.post) {
       for (const goalpost* g : {&field.our_goal, &field.opp_goal, &field.opp_left_post, &field.opp_right_post})
         EXPECT_EQ(g->time, UNKNOWN_TIME) << c.kind << " " << c.id;
@@ -389,7 +375,7 @@ TEST_F(MemoryTest, GoalsAndPostsKeepTheirFixedPositions) {
     EXPECT_EQ(c.post->view, 1);
   }
   SetUp();
-  update_seen_object(object(OBJ_GOAL, 2, 80, SEEN_NO_DIR), 10);
+  update_seen_object(make_seen_object(OBJ_GOAL, 2, 80, SEEN_NO_DIR), 10);
   EXPECT_EQ(field.opp_goal.polar.dist, -1);
   EXPECT_NEAR(field.opp_goal.polar.dir, 80 * kPi / 180, 1e-12);
   EXPECT_EQ(field.opp_goal.view, 0);

@@ -18,26 +18,12 @@
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/sensoric.h"
+#include "world/seen_objects.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
-
-seen_object object(int kind, int id, double dist, double dir_deg) {
-  seen_object o{};
-  o.object_kind = kind;
-  o.identified = 1;
-  o.id = id;
-  o.unum = -1;
-  o.dist = dist;
-  o.dir = dir_deg;
-  o.dist_change = SEEN_NO_DIST;
-  o.dir_change = SEEN_NO_DIST;
-  o.body_dir = SEEN_NO_DIR;
-  o.head_dir = SEEN_NO_DIR;
-  return o;
-}
 
 // The text of the first datagram of the fixture whose line starts so.
 std::string fixture_datagram(const std::string& prefix) {
@@ -88,8 +74,8 @@ class SeeTest : public ::testing::Test {
   // straight ahead (head-relative 90 degrees) and the centre flag 10 m ahead.
   visual_info& localising_see(int time) {
     visual_info& v = see(time);
-    v.objects[v.count++] = object(OBJ_LINE, 4, 62.5, 90);
-    v.objects[v.count++] = object(OBJ_FLAG, 0, 10, 0);
+    v.objects[v.count++] = make_seen_object(OBJ_LINE, 4, 62.5, 90);
+    v.objects[v.count++] = make_seen_object(OBJ_FLAG, 0, 10, 0);
     return v;
   }
   // Emptied again by every SetUp, also when a test calls it per case.
@@ -98,11 +84,11 @@ class SeeTest : public ::testing::Test {
 
 TEST_F(SeeTest, DirectionsTurnIntoTheBodyFrame) {
   visual_info& v = see(1);
-  v.objects[0] = object(OBJ_FLAG, 0, 10, 10);
-  v.objects[1] = object(OBJ_PLAYER, 1, 20, SEEN_NO_DIR);  // direction only, in dist
-  v.objects[2] = object(OBJ_BALL, 0, SEEN_NO_DIR, SEEN_NO_DIR);
-  v.objects[3] = object(OBJ_LINE, 4, 30, 10);
-  v.objects[4] = object(OBJ_GOAL, 2, 40, 170);
+  v.objects[0] = make_seen_object(OBJ_FLAG, 0, 10, 10);
+  v.objects[1] = make_seen_object(OBJ_PLAYER, 1, 20, SEEN_NO_DIR);  // direction only, in dist
+  v.objects[2] = make_seen_object(OBJ_BALL, 0, SEEN_NO_DIR, SEEN_NO_DIR);
+  v.objects[3] = make_seen_object(OBJ_LINE, 4, 30, 10);
+  v.objects[4] = make_seen_object(OBJ_GOAL, 2, 40, 170);
   v.objects[4].dist_change = 0.5;
   v.objects[4].dir_change = 3;
   v.count = 5;
@@ -166,7 +152,7 @@ TEST_F(SeeTest, LocalisedSeeMovesThePoseAndMergesTheObjects) {
   agent_record.pos = {30, 30};
   agent_record.body_dir = 2;
   visual_info& v = localising_see(10);
-  v.objects[v.count++] = object(OBJ_BALL, 0, 5, 0);
+  v.objects[v.count++] = make_seen_object(OBJ_BALL, 0, 5, 0);
   process_see();
   EXPECT_NEAR(agent_record.pos.x, -10, 1e-9);
   EXPECT_NEAR(agent_record.pos.y, 0, 1e-9);
@@ -195,8 +181,8 @@ TEST_F(SeeTest, SeeWithOnlyLinesKeepsThePose) {
   turndir = 0.2;
   expected_body_dir_valid = 1;
   visual_info& v = see(10);
-  v.objects[v.count++] = object(OBJ_LINE, 4, 40, 60);
-  v.objects[v.count++] = object(OBJ_FLAG, 0, 30, SEEN_NO_DIR);  // direction only: no help
+  v.objects[v.count++] = make_seen_object(OBJ_LINE, 4, 40, 60);
+  v.objects[v.count++] = make_seen_object(OBJ_FLAG, 0, 30, SEEN_NO_DIR);  // direction only: no help
   process_see();
   EXPECT_EQ(agent_record.pos.x, 5);
   EXPECT_EQ(agent_record.pos.y, 6);
@@ -236,7 +222,7 @@ TEST_F(SeeTest, ViewFlagsAndGhostsOnlyForAUsableSeeOfThisCycle) {
     field.opponents[0].view = 1;
     compact_all_players();
     visual_info& v = localising_see(10);
-    for (int i = 0; i < c.extra_objects; ++i) v.objects[v.count++] = object(OBJ_BALL, 0, 5, 0);
+    for (int i = 0; i < c.extra_objects; ++i) v.objects[v.count++] = make_seen_object(OBJ_BALL, 0, 5, 0);
     process_see();
     EXPECT_EQ(field.view_time, 10) << c.name;
     if (c.updated) {
