@@ -157,3 +157,38 @@ class ScriptedServer:
                 self._on_datagram(key.fileobj, data, source)
             self._send_due()
         selector.close()
+
+
+# -- texts a server sends, for the scripts ----------------------------------
+
+def sense_body(t, stamina=4000, effort=1, speed=(0, 0), head_angle=0, view=("high", "normal"),
+               counts=(0,) * 8):
+    """A body report in the protocol-7.0 form. counts: the server's counts of
+    kick, dash, turn, say, turn_neck, catch, move and change_view."""
+    kick, dash, turn, say, neck, catch, move, change = counts
+    return (f"(sense_body {t} (view_mode {view[0]} {view[1]}) (stamina {stamina} {effort}) "
+            f"(speed {speed[0]} {speed[1]}) (head_angle {head_angle}) (kick {kick}) "
+            f"(dash {dash}) (turn {turn}) (say {say}) (turn_neck {neck}) (catch {catch}) "
+            f"(move {move}) (change_view {change}))")
+
+
+def hear_referee(t, text):
+    return f"(hear {t} referee {text})"
+
+
+def team_conf(team, players, formations, names=None):
+    """A team.conf text. players: {unum: name}; formations: {name: {unum:
+    task line}}; names: formation of each of the five slots (neutral, win1,
+    win2, lose1, lose2), by default the first formation for all."""
+    first = next(iter(formations))
+    names = names or [first] * 5
+    slots = ("neutral", "win1", "win2", "lose1", "lose2")
+    lines = ["[TeamName]", team, "", "[Players]"]
+    lines += [f"{unum} {name}" for unum, name in sorted(players.items())]
+    lines += ["", "[FormationsNames]"] + [f"{s} = {n}" for s, n in zip(slots, names)]
+    lines += ["", "[FormationsDescriptions]"]
+    for name, tasks in formations.items():
+        lines.append(f"[{name}]")
+        lines += [f"{unum} = {task}" for unum, task in sorted(tasks.items())]
+    lines.append("[EndFile]")
+    return "\n".join(lines) + "\n"
