@@ -72,7 +72,8 @@ def game_script():
             script.append((at + 0.002, hear_referee(t, "play_on")))
         if t == 20:
             script.append((at + 0.002, f'(hear {t} 45 "Kcball")'))
-    script.append((FIRST_REPORT + STEP * CYCLES + 0.005, hear_referee(CYCLES, "time_over")))
+    # well after the last report's cycle, so that even a late one is answered
+    script.append((FIRST_REPORT + STEP * CYCLES + 0.05, hear_referee(CYCLES, "time_over")))
     return script
 
 
@@ -155,7 +156,7 @@ class GameTest(unittest.TestCase):
                     says = [int(m.group(1)) for m in
                             (re.fullmatch(r"\(say ..t(-?\d+)\)", t) for t in texts) if m]
                     self.assertEqual(says, sorted(says))
-                    self.assertGreaterEqual(says[-1], CYCLES - 2, says)
+                    self.assertGreaterEqual(says[-1], CYCLES - 1, says)
 
 
 if __name__ == "__main__":

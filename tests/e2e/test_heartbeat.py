@@ -5,7 +5,12 @@ applies datagrams that arrive together, and the end of a run.
 Runs the probe build (AGENT_PROBE_BIN), whose Tick sends "(turn 28.65)" and
 "(say <stamp>t<current_time>)" every cycle, so each cycle shows on the wire.
 Timing bounds are generous: the order and the rough size of the pauses are
-asserted, not milliseconds.
+asserted, not milliseconds. A cycle never comes before its cause (EARLY
+allows for the two clocks of the measurement), but on a loaded machine it
+may come up to LATE after it; each window that tells a right cycle from a
+wrong one is kept at least LATE wide. Which cycle answered what is read
+from the cycle number in the probe's say and from the count of applied sees
+in the termination report, not from milliseconds.
 """
 
 import os
@@ -44,6 +49,10 @@ lose2 = Flat
 """
 
 TURN = "(turn 28.65)"
+PAUSE = 0.06    # pause_after_sense of a field player at the default step
+PERIOD = 0.3    # absolute pause
+EARLY = 0.005
+LATE = 0.15
 
 
 def sense_body(t):
@@ -81,6 +90,7 @@ class HeartbeatTest(unittest.TestCase):
         self.agent = subprocess.Popen(
             [PROBE, "-n", "Gideon", "-h", "127.0.0.1", "-p", str(self.server.port)],
             cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.server.attach(self.agent.pid)  # datagrams of one time arrive together
         self.assertTrue(self.server.wait_for(lambda d: d.text.startswith("(init"), timeout=5))
 
     def finish(self, timeout=8):
@@ -110,6 +120,15 @@ class HeartbeatTest(unittest.TestCase):
                 out.append((d.time - t0, int(m.group(1))))
         return out
 
+    def cycles_in(self, start, end):
+        return [c for c in self.cycles() if start <= c < end]
+
+    @staticmethod
+    def applied_sees(err):
+        """The number of sees the report counts as processed."""
+        m = re.search(r"\nSee  processing : .* / +(\d+)\n", err)
+        return int(m.group(1)) if m else None
+
     def log(self):
         with open(os.path.join(self.dir, "Red_07.log")) as f:
             return f.read()
@@ -132,13 +151,13 @@ class HeartbeatTest(unittest.TestCase):
         time.sleep(1.6)
         status, err = self.interrupt(signal.SIGINT)
         cycles = self.cycles()
-        # 60 ms after the report, then every 300 ms: at about 0.36, 0.66, 0.96, 1.26.
+        # 60 ms after the report, then every 300 ms on the timer's own
+        # schedule: at 0.36, 0.66, 0.96, 1.26 and 1.56, each a little late.
         self.assertGreaterEqual(len(cycles), 3, cycles)
-        self.assertGreater(cycles[0], 0.3 + 0.03, cycles)
-        self.assertLess(cycles[0], 0.3 + 0.25, cycles)
-        for before, after in zip(cycles, cycles[1:]):
-            self.assertGreater(after - before, 0.2, cycles)
-            self.assertLess(after - before, 0.5, cycles)
+        for k, cycle in enumerate(cycles):
+            due = 0.3 + PAUSE + k * PERIOD
+            self.assertGreater(cycle, due - EARLY, (k, cycles))
+            self.assertLess(cycle, due + LATE, (k, cycles))
         self.assert_ended_once(status, err, 2)
 
     def test_no_command_before_the_first_datagram(self):
@@ -153,23 +172,25 @@ class HeartbeatTest(unittest.TestCase):
         self.server.script(0.5, see(6))          # newer: a cycle at once
         self.start_agent()
         time.sleep(0.9)
-        status, _ = self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
+        status, err = self.interrupt(signal.SIGINT)
         self.assertEqual(status, 2)
-        self.assertGreaterEqual(len(cycles), 2, cycles)
-        self.assertLess(cycles[0], 0.5, cycles)
-        # the see's cycle, long before the 300 ms period would bring one
-        self.assertGreaterEqual(cycles[1], 0.5, cycles)
-        self.assertLess(cycles[1], 0.5 + 0.15, cycles)
+        self.assertEqual(self.applied_sees(err), 1, err)
+        # The report's cycle, then the see's at once. Without that the next
+        # would come only 300 ms after the see, which re-arms the timer.
+        cycles = self.cycles_in(0, 0.5 + PERIOD - EARLY)
+        self.assertEqual(len(cycles), 2, self.cycles())
+        self.assertGreater(cycles[0], 0.3 + PAUSE - EARLY, cycles)
+        self.assertGreater(cycles[1], 0.5 - EARLY, cycles)
 
     def test_see_of_the_cycle_already_answered_starts_no_cycle(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36 answers 5
         self.server.script(0.5, see(5))          # applied, but not newer than that cycle
         self.start_agent()
         time.sleep(0.8)
-        self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
-        self.assertEqual(len([c for c in cycles if 0.45 < c < 0.62]), 0, cycles)
+        _, err = self.interrupt(signal.SIGINT)
+        self.assertEqual(self.applied_sees(err), 1, err)
+        # only the report's cycle until the see's re-armed timer fires
+        self.assertEqual(len(self.cycles_in(0, 0.5 + PERIOD - EARLY)), 1, self.cycles())
 
     # -- order of datagrams that arrive together ---------------------------
 
@@ -200,43 +221,50 @@ class HeartbeatTest(unittest.TestCase):
         after = log[log.index(see(6)):]
         self.assertEqual(after.count("Other messages ready for recv.\n"), 1, after)
         self.assertEqual(after.count("Recv_sense: SIGALRM is not pended - so raise him.\n"), 1)
-        self.assertEqual(len([c for c in self.cycles() if 0.45 < c < 0.62]), 1, self.cycles())
+        # the report's cycle and one for the two sees
+        self.assertEqual(len(self.cycles_in(0, 0.5 + PERIOD - EARLY)), 2, self.cycles())
 
     def test_body_report_behind_a_see_is_applied_after_it(self):
         # The see of 6 must be applied before the report of 7 makes it too old:
-        # its cycle comes at once and already knows cycle 7.
+        # its cycle comes at once and already knows cycle 7. The report of 6
+        # comes with them, so that no cycle can answer it on its own.
         self.server.script(0.3, sense_body(6))
-        self.server.script(0.33, see(6))
-        self.server.script(0.33, sense_body(7))
+        self.server.script(0.3, see(6))
+        self.server.script(0.3, sense_body(7))
         self.start_agent()
         time.sleep(0.8)
-        self.interrupt(signal.SIGINT)
-        says = self.says()
-        self.assertTrue(says, self.server.texts())
-        first_time, first_cycle = says[0]
-        self.assertEqual(first_cycle, 7, says)
-        self.assertLess(first_time, 0.33 + 0.05, says)
+        _, err = self.interrupt(signal.SIGINT)
+        self.assertEqual(self.applied_sees(err), 1, err)
+        # Only the see's cycle until its re-armed timer fires, 300 ms later
+        # (the see re-arms it after the report's arrival did).
+        says = [say for say in self.says() if say[0] < 0.3 + PERIOD - EARLY]
+        self.assertEqual([cycle for _, cycle in says], [7], self.says())
 
     def test_see_older_than_the_last_body_report_is_dropped(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36
         self.server.script(0.5, sense_body(6))   # cycle at about 0.56
-        self.server.script(0.52, see(5))         # too old: no cycle of its own
+        self.server.script(0.52, see(5))         # too old: dropped
         self.start_agent()
         time.sleep(0.8)
-        self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
-        self.assertEqual(len([c for c in cycles if 0.5 < c < 0.545]), 0, cycles)
-        self.assertEqual(len([c for c in cycles if 0.545 <= c < 0.7]), 1, cycles)
+        _, err = self.interrupt(signal.SIGINT)
+        self.assertEqual(self.applied_sees(err), 0, err)
+        # The report's cycle keeps its time: an applied see would have moved
+        # it to 300 ms after the see.
+        says = [say for say in self.says() if 0.5 - EARLY < say[0] < 0.52 + PERIOD - EARLY]
+        self.assertEqual([cycle for _, cycle in says], [6], self.says())
+        self.assertGreater(says[0][0], 0.5 + PAUSE - EARLY, says)
 
     def test_old_see_is_applied_while_the_clock_stands_still(self):
         for i, at in enumerate((0.3, 0.35, 0.4)):
             self.server.script(at, sense_body(5))  # the third report with time 5 stops the clock
         self.server.script(0.6, see(4))
         self.start_agent()
-        time.sleep(0.9)
-        self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
-        self.assertEqual(len([c for c in cycles if 0.6 <= c < 0.7]), 1, cycles)
+        time.sleep(1.0)
+        _, err = self.interrupt(signal.SIGINT)
+        self.assertEqual(self.applied_sees(err), 1, err)
+        # The see re-arms the timer (its next cycle 300 ms later), so the one
+        # cycle before then is the see's own.
+        self.assertEqual(len(self.cycles_in(0.6 - EARLY, 0.6 + PERIOD - EARLY)), 1, self.cycles())
 
     # -- the end of a run ---------------------------------------------------
 
