@@ -34,13 +34,14 @@ class WorldSeeTest(unittest.TestCase):
             conf.write(team_conf("Red", {7: "Gideon"},
                                  {"Flat": {7: FLAT_7}, "Rivals": {7: RIVALS_7}}, names))
 
-    def play(self, reply, script, end_at):
+    def play(self, reply, script, end_at, end_time):
         """Runs the agent through the script (seconds after the join, text),
-        ends the game by time_over at end_at; returns the log text."""
+        ends the game by time_over (of cycle end_time) at end_at; returns
+        the log text."""
         with ScriptedServer(join_reply=reply, lifetime=20) as server:
             for at, text in script:
                 server.script(at, text)
-            server.script(end_at, hear_referee(99, "time_over"))
+            server.script(end_at, hear_referee(end_time, "time_over"))
             done = subprocess.run([AGENT, "-n", "Gideon", "-h", "127.0.0.1",
                                    "-p", str(server.port)],
                                   cwd=self.dir, capture_output=True, text=True, timeout=15)
@@ -65,7 +66,7 @@ class WorldSeeTest(unittest.TestCase):
                 log = self.play(f"(init {side} 7 before_kick_off)",
                                 [(0.2, sense_body(3, head_angle=round(neck),
                                                   view=("high", view))),
-                                 (0.3, see)], end_at=0.6)
+                                 (0.3, see)], end_at=0.6, end_time=3)
                 at_see = log.index("Recv:-------------------------------------------------------\n"
                                    + see + "\n")
                 dump = log.index("................... Field at time = ", at_see)
@@ -85,7 +86,7 @@ class WorldSeeTest(unittest.TestCase):
                                + ['((p "Others" 9) 8.2 -3)'])
         log = self.play("(init l 7 before_kick_off)",
                         [(0.2, sense_body(3)), (0.3, first),
-                         (0.5, sense_body(5)), (0.6, later)], end_at=0.9)
+                         (0.5, sense_body(5)), (0.6, later)], end_at=0.9, end_time=5)
         switch = ("Opponent teamname - <Rivals>, search special formation\n"
                   "Formation[0] - Flat\n"
                   "Formation[1] - Flat\n"
