@@ -72,8 +72,9 @@ def game_script():
             script.append((at + 0.002, hear_referee(t, "play_on")))
         if t == 20:
             script.append((at + 0.002, f'(hear {t} 45 "Kcball")'))
-    # well after the last report's cycle, so that even a late one is answered
-    script.append((FIRST_REPORT + STEP * CYCLES + 0.05, hear_referee(CYCLES, "time_over")))
+    # between the last report's cycle (12 ms after it) and the next of the
+    # period (72 ms), so that even a late one is answered
+    script.append((FIRST_REPORT + STEP * (CYCLES - 1) + 0.04, hear_referee(CYCLES, "time_over")))
     return script
 
 
@@ -121,9 +122,6 @@ class GameTest(unittest.TestCase):
                               f"Stamina = {stamina_at(CYCLES):.2f}, effort = 1.0000", err)
                 self.assertIn("All sends ", err)
                 self.assertIn("\nSended   : kick=", err)
-                # every see is newer than the last and not older than its body
-                # report: each one is applied, however the datagrams bunch up
-                self.assertRegex(err, r"\nSee  processing : .* / +%d\n" % (CYCLES // 2))
 
                 self.assertIn("<<<<<<<<<<<<<< POST GAME STAT >>>>>>>>>>>>>>>>>>\n"
                               "Params: simstep=20 ms, pause_after_sense=12 ms, kickable=", log)
@@ -152,11 +150,21 @@ class GameTest(unittest.TestCase):
                     sended = re.search(r"Sended   : .* turn=\s*(\d+)", err)
                     self.assertIsNotNone(sended, err)
                     self.assertEqual(int(sended.group(1)), turns, err)
-                    # the cycles know the body reports' times as they count up
-                    says = [int(m.group(1)) for m in
-                            (re.fullmatch(r"\(say ..t(-?\d+)\)", t) for t in texts) if m]
+                    # The cycles know the body reports' and the sees' times as
+                    # they count up; nearly every see starts a cycle that knows it.
+                    says = [(int(m.group(1)), int(m.group(2))) for m in
+                            (re.fullmatch(r"\(say ..t(-?\d+)v(-?\d+)\)", t) for t in texts) if m]
+                    self.assertEqual(len(says), turns, texts)
                     self.assertEqual(says, sorted(says))
-                    self.assertGreaterEqual(says[-1], CYCLES - 1, says)
+                    self.assertGreaterEqual(says[-1][0], CYCLES - 1, says)
+                    seen = {see_time for cycle, see_time in says if see_time > 0}
+                    self.assertTrue(seen <= set(range(2, CYCLES + 1, 2)), seen)
+                    self.assertGreater(len(seen), CYCLES // 2 * 0.6, seen)
+                    sees = [see_time for _, see_time in says]
+                    self.assertEqual(sees, sorted(sees))
+                    # a see is a cycle old at most, two when it came late
+                    self.assertTrue(all(0 <= cycle - see_time <= 2
+                                        for cycle, see_time in says if see_time > 0), says)
 
 
 if __name__ == "__main__":

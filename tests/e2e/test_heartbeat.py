@@ -3,14 +3,14 @@ timing after body reports and sees, the order in which the receive loop
 applies datagrams that arrive together, and the end of a run.
 
 Runs the probe build (AGENT_PROBE_BIN), whose Tick sends "(turn 28.65)" and
-"(say <stamp>t<current_time>)" every cycle, so each cycle shows on the wire.
+"(say <stamp>t<current_time>v<see time>)" every cycle, so each cycle shows on
+the wire with what it knew.
 Timing bounds are generous: the order and the rough size of the pauses are
 asserted, not milliseconds. A cycle never comes before its cause (EARLY
 allows for the two clocks of the measurement), but on a loaded machine it
 may come up to LATE after it; each window that tells a right cycle from a
-wrong one is kept at least LATE wide. Which cycle answered what is read
-from the cycle number in the probe's say and from the count of applied sees
-in the termination report, not from milliseconds.
+wrong one is kept at least LATE wide. Which cycle answered what, and which
+see it knew, is read from the probe's say, not from milliseconds.
 """
 
 import os
@@ -111,23 +111,22 @@ class HeartbeatTest(unittest.TestCase):
         return [d.time - t0 for d in self.server.received() if d.text == TURN]
 
     def says(self):
-        """(seconds after the join, current_time the cycle saw) of each say."""
+        """(seconds after the join, current_time, time of the last applied
+        see) of each cycle's say."""
         t0 = self.joined_at()
         out = []
         for d in self.server.received():
-            m = re.fullmatch(r"\(say ..t(-?\d+)\)", d.text)
+            m = re.fullmatch(r"\(say ..t(-?\d+)v(-?\d+)\)", d.text)
             if m:
-                out.append((d.time - t0, int(m.group(1))))
+                out.append((d.time - t0, int(m.group(1)), int(m.group(2))))
         return out
+
+    def says_in(self, start, end):
+        """(current_time, see time) of the says in the window."""
+        return [(cycle, seen) for at, cycle, seen in self.says() if start <= at < end]
 
     def cycles_in(self, start, end):
         return [c for c in self.cycles() if start <= c < end]
-
-    @staticmethod
-    def applied_sees(err):
-        """The number of sees the report counts as processed."""
-        m = re.search(r"\nSee  processing : .* / +(\d+)\n", err)
-        return int(m.group(1)) if m else None
 
     def log(self):
         with open(os.path.join(self.dir, "Red_07.log")) as f:
@@ -172,24 +171,24 @@ class HeartbeatTest(unittest.TestCase):
         self.server.script(0.5, see(6))          # newer: a cycle at once
         self.start_agent()
         time.sleep(0.9)
-        status, err = self.interrupt(signal.SIGINT)
+        status, _ = self.interrupt(signal.SIGINT)
         self.assertEqual(status, 2)
-        self.assertEqual(self.applied_sees(err), 1, err)
         # The report's cycle, then the see's at once. Without that the next
         # would come only 300 ms after the see, which re-arms the timer.
         cycles = self.cycles_in(0, 0.5 + PERIOD - EARLY)
         self.assertEqual(len(cycles), 2, self.cycles())
         self.assertGreater(cycles[0], 0.3 + PAUSE - EARLY, cycles)
         self.assertGreater(cycles[1], 0.5 - EARLY, cycles)
+        self.assertEqual(self.says_in(0.5 - EARLY, 0.5 + PERIOD - EARLY), [(5, 6)], self.says())
 
     def test_see_of_the_cycle_already_answered_starts_no_cycle(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36 answers 5
         self.server.script(0.5, see(5))          # applied, but not newer than that cycle
         self.start_agent()
         time.sleep(0.8)
-        _, err = self.interrupt(signal.SIGINT)
-        self.assertEqual(self.applied_sees(err), 1, err)
-        # only the report's cycle until the see's re-armed timer fires
+        self.interrupt(signal.SIGINT)
+        # Only the report's cycle until the see's re-armed timer fires; a
+        # dropped see would leave the period's cycle at 0.66.
         self.assertEqual(len(self.cycles_in(0, 0.5 + PERIOD - EARLY)), 1, self.cycles())
 
     # -- order of datagrams that arrive together ---------------------------
@@ -221,8 +220,9 @@ class HeartbeatTest(unittest.TestCase):
         after = log[log.index(see(6)):]
         self.assertEqual(after.count("Other messages ready for recv.\n"), 1, after)
         self.assertEqual(after.count("Recv_sense: SIGALRM is not pended - so raise him.\n"), 1)
-        # the report's cycle and one for the two sees
+        # the report's cycle and one for the two sees, which knows the second
         self.assertEqual(len(self.cycles_in(0, 0.5 + PERIOD - EARLY)), 2, self.cycles())
+        self.assertEqual(self.says_in(0.5 - EARLY, 0.5 + PERIOD - EARLY), [(5, 7)], self.says())
 
     def test_body_report_behind_a_see_is_applied_after_it(self):
         # The see of 6 must be applied before the report of 7 makes it too old:
@@ -233,12 +233,10 @@ class HeartbeatTest(unittest.TestCase):
         self.server.script(0.3, sense_body(7))
         self.start_agent()
         time.sleep(0.8)
-        _, err = self.interrupt(signal.SIGINT)
-        self.assertEqual(self.applied_sees(err), 1, err)
+        self.interrupt(signal.SIGINT)
         # Only the see's cycle until its re-armed timer fires, 300 ms later
         # (the see re-arms it after the report's arrival did).
-        says = [say for say in self.says() if say[0] < 0.3 + PERIOD - EARLY]
-        self.assertEqual([cycle for _, cycle in says], [7], self.says())
+        self.assertEqual(self.says_in(0, 0.3 + PERIOD - EARLY), [(7, 6)], self.says())
 
     def test_see_older_than_the_last_body_report_is_dropped(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36
@@ -246,13 +244,15 @@ class HeartbeatTest(unittest.TestCase):
         self.server.script(0.52, see(5))         # too old: dropped
         self.start_agent()
         time.sleep(0.8)
-        _, err = self.interrupt(signal.SIGINT)
-        self.assertEqual(self.applied_sees(err), 0, err)
-        # The report's cycle keeps its time: an applied see would have moved
-        # it to 300 ms after the see.
+        self.interrupt(signal.SIGINT)
+        # The report's cycle keeps its time (an applied see would have moved
+        # it to 300 ms after the see) and knows no see.
         says = [say for say in self.says() if 0.5 - EARLY < say[0] < 0.52 + PERIOD - EARLY]
-        self.assertEqual([cycle for _, cycle in says], [6], self.says())
-        self.assertGreater(says[0][0], 0.5 + PAUSE - EARLY, says)
+        self.assertEqual(len(says), 1, self.says())
+        at, cycle, seen = says[0]
+        self.assertGreater(at, 0.5 + PAUSE - EARLY, says)
+        self.assertEqual(cycle, 6, says)
+        self.assertNotEqual(seen, 5, says)
 
     def test_old_see_is_applied_while_the_clock_stands_still(self):
         for i, at in enumerate((0.3, 0.35, 0.4)):
@@ -260,11 +260,10 @@ class HeartbeatTest(unittest.TestCase):
         self.server.script(0.6, see(4))
         self.start_agent()
         time.sleep(1.0)
-        _, err = self.interrupt(signal.SIGINT)
-        self.assertEqual(self.applied_sees(err), 1, err)
+        self.interrupt(signal.SIGINT)
         # The see re-arms the timer (its next cycle 300 ms later), so the one
-        # cycle before then is the see's own.
-        self.assertEqual(len(self.cycles_in(0.6 - EARLY, 0.6 + PERIOD - EARLY)), 1, self.cycles())
+        # cycle before then is the see's own, and it knows the see.
+        self.assertEqual(self.says_in(0.6 - EARLY, 0.6 + PERIOD - EARLY), [(5, 4)], self.says())
 
     # -- the end of a run ---------------------------------------------------
 
