@@ -6,6 +6,12 @@ the scripted datagrams at their times, and records every datagram the agent
 sends together with its arrival time. Like the real server it can answer
 from a port of its own after the join (player_port=True).
 
+Datagrams scripted for the same time are meant to arrive together. Once the
+test has told the server the agent's process (attach), such a group is sent
+while that process is stopped (SIGSTOP, then SIGCONT), so that all of it
+waits in the agent's socket before the agent reads the first one: a loaded
+machine could otherwise run the agent between two sends.
+
 Everything is bounded in time: the server stops by itself after `lifetime`
 seconds, and every wait takes a timeout.
 
@@ -16,7 +22,9 @@ seconds, and every wait takes a timeout.
         texts = server.texts()
 """
 
+import os
 import selectors
+import signal
 import socket
 import threading
 import time
@@ -45,6 +53,7 @@ class ScriptedServer:
         self._scheduled = []      # (seconds after the join, text), sorted
         self._joined_at = None
         self._agent = None        # address of the agent, learnt at its join
+        self._agent_pid = None    # its process, stopped while a group is sent
         self._stop = threading.Event()
 
         self.sock = self._bind()
@@ -67,6 +76,11 @@ class ScriptedServer:
         with self._lock:
             self._scheduled.append((after_join, text))
             self._scheduled.sort(key=lambda item: item[0])
+
+    def attach(self, pid):
+        """Sends each group of datagrams scripted for the same time while
+        the process pid (the agent) is stopped."""
+        self._agent_pid = pid
 
     # -- life -----------------------------------------------------------
 
@@ -139,8 +153,44 @@ class ScriptedServer:
             with self._lock:
                 if not self._scheduled or self._scheduled[0][0] > elapsed:
                     return
-                _, text = self._scheduled.pop(0)
-            self._send(text)
+                at = self._scheduled[0][0]
+                group = []
+                while self._scheduled and self._scheduled[0][0] == at:
+                    group.append(self._scheduled.pop(0)[1])
+            held = len(group) > 1 and self._hold_agent()
+            try:
+                for text in group:
+                    self._send(text)
+            finally:
+                if held:
+                    self._release_agent()
+
+    def _next_due(self):
+        """Seconds until the next scripted datagram is due (None: nothing)."""
+        with self._lock:
+            if self._joined_at is None or not self._scheduled:
+                return None
+            return self._scheduled[0][0] - (time.monotonic() - self._joined_at)
+
+    def _hold_agent(self):
+        """Stops the agent and waits (bounded) until it has stopped."""
+        pid = self._agent_pid
+        if pid is None:
+            return False
+        try:
+            os.kill(pid, signal.SIGSTOP)
+        except ProcessLookupError:
+            return False
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline and _process_state(pid) not in ("T", "t", "Z", None):
+            time.sleep(0.0002)
+        return True
+
+    def _release_agent(self):
+        try:
+            os.kill(self._agent_pid, signal.SIGCONT)
+        except ProcessLookupError:
+            pass
 
     def _run(self):
         selector = selectors.DefaultSelector()
@@ -149,7 +199,9 @@ class ScriptedServer:
             selector.register(self.player_sock, selectors.EVENT_READ)
         end = self._t0 + self.lifetime
         while not self._stop.is_set() and time.monotonic() < end:
-            for key, _ in selector.select(timeout=0.005):
+            due = self._next_due()
+            wait = 0.005 if due is None else min(0.005, max(due, 0.0))
+            for key, _ in selector.select(timeout=wait):
                 try:
                     data, source = key.fileobj.recvfrom(65536)
                 except BlockingIOError:
@@ -157,3 +209,47 @@ class ScriptedServer:
                 self._on_datagram(key.fileobj, data, source)
             self._send_due()
         selector.close()
+
+
+def _process_state(pid):
+    """The state letter of a process ("T" when stopped), None when gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
+
+
+# -- texts a server sends, for the scripts ----------------------------------
+
+def sense_body(t, stamina=4000, effort=1, speed=(0, 0), head_angle=0, view=("high", "normal"),
+               counts=(0,) * 8):
+    """A body report in the protocol-7.0 form. counts: the server's counts of
+    kick, dash, turn, say, turn_neck, catch, move and change_view."""
+    kick, dash, turn, say, neck, catch, move, change = counts
+    return (f"(sense_body {t} (view_mode {view[0]} {view[1]}) (stamina {stamina} {effort}) "
+            f"(speed {speed[0]} {speed[1]}) (head_angle {head_angle}) (kick {kick}) "
+            f"(dash {dash}) (turn {turn}) (say {say}) (turn_neck {neck}) (catch {catch}) "
+            f"(move {move}) (change_view {change}))")
+
+
+def hear_referee(t, text):
+    return f"(hear {t} referee {text})"
+
+
+def team_conf(team, players, formations, names=None):
+    """A team.conf text. players: {unum: name}; formations: {name: {unum:
+    task line}}; names: formation of each of the five slots (neutral, win1,
+    win2, lose1, lose2), by default the first formation for all."""
+    first = next(iter(formations))
+    names = names or [first] * 5
+    slots = ("neutral", "win1", "win2", "lose1", "lose2")
+    lines = ["[TeamName]", team, "", "[Players]"]
+    lines += [f"{unum} {name}" for unum, name in sorted(players.items())]
+    lines += ["", "[FormationsNames]"] + [f"{s} = {n}" for s, n in zip(slots, names)]
+    lines += ["", "[FormationsDescriptions]"]
+    for name, tasks in formations.items():
+        lines.append(f"[{name}]")
+        lines += [f"{unum} = {task}" for unum, task in sorted(tasks.items())]
+    lines.append("[EndFile]")
+    return "\n".join(lines) + "\n"

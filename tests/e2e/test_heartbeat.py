@@ -3,9 +3,14 @@ timing after body reports and sees, the order in which the receive loop
 applies datagrams that arrive together, and the end of a run.
 
 Runs the probe build (AGENT_PROBE_BIN), whose Tick sends "(turn 28.65)" and
-"(say <stamp>t<current_time>)" every cycle, so each cycle shows on the wire.
+"(say <stamp>t<current_time>v<see time>)" every cycle, so each cycle shows on
+the wire with what it knew.
 Timing bounds are generous: the order and the rough size of the pauses are
-asserted, not milliseconds.
+asserted, not milliseconds. A cycle never comes before its cause (EARLY
+allows for the two clocks of the measurement), but on a loaded machine it
+may come up to LATE after it; each window that tells a right cycle from a
+wrong one is kept at least LATE wide. Which cycle answered what, and which
+see it knew, is read from the probe's say, not from milliseconds.
 """
 
 import os
@@ -44,6 +49,10 @@ lose2 = Flat
 """
 
 TURN = "(turn 28.65)"
+PAUSE = 0.06    # pause_after_sense of a field player at the default step
+PERIOD = 0.3    # absolute pause
+EARLY = 0.005
+LATE = 0.15
 
 
 def sense_body(t):
@@ -81,6 +90,7 @@ class HeartbeatTest(unittest.TestCase):
         self.agent = subprocess.Popen(
             [PROBE, "-n", "Gideon", "-h", "127.0.0.1", "-p", str(self.server.port)],
             cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.server.attach(self.agent.pid)  # datagrams of one time arrive together
         self.assertTrue(self.server.wait_for(lambda d: d.text.startswith("(init"), timeout=5))
 
     def finish(self, timeout=8):
@@ -101,14 +111,22 @@ class HeartbeatTest(unittest.TestCase):
         return [d.time - t0 for d in self.server.received() if d.text == TURN]
 
     def says(self):
-        """(seconds after the join, current_time the cycle saw) of each say."""
+        """(seconds after the join, current_time, time of the last applied
+        see) of each cycle's say."""
         t0 = self.joined_at()
         out = []
         for d in self.server.received():
-            m = re.fullmatch(r"\(say ..t(-?\d+)\)", d.text)
+            m = re.fullmatch(r"\(say ..t(-?\d+)v(-?\d+)\)", d.text)
             if m:
-                out.append((d.time - t0, int(m.group(1))))
+                out.append((d.time - t0, int(m.group(1)), int(m.group(2))))
         return out
+
+    def says_in(self, start, end):
+        """(current_time, see time) of the says in the window."""
+        return [(cycle, seen) for at, cycle, seen in self.says() if start <= at < end]
+
+    def cycles_in(self, start, end):
+        return [c for c in self.cycles() if start <= c < end]
 
     def log(self):
         with open(os.path.join(self.dir, "Red_07.log")) as f:
@@ -132,13 +150,13 @@ class HeartbeatTest(unittest.TestCase):
         time.sleep(1.6)
         status, err = self.interrupt(signal.SIGINT)
         cycles = self.cycles()
-        # 60 ms after the report, then every 300 ms: at about 0.36, 0.66, 0.96, 1.26.
+        # 60 ms after the report, then every 300 ms on the timer's own
+        # schedule: at 0.36, 0.66, 0.96, 1.26 and 1.56, each a little late.
         self.assertGreaterEqual(len(cycles), 3, cycles)
-        self.assertGreater(cycles[0], 0.3 + 0.03, cycles)
-        self.assertLess(cycles[0], 0.3 + 0.25, cycles)
-        for before, after in zip(cycles, cycles[1:]):
-            self.assertGreater(after - before, 0.2, cycles)
-            self.assertLess(after - before, 0.5, cycles)
+        for k, cycle in enumerate(cycles):
+            due = 0.3 + PAUSE + k * PERIOD
+            self.assertGreater(cycle, due - EARLY, (k, cycles))
+            self.assertLess(cycle, due + LATE, (k, cycles))
         self.assert_ended_once(status, err, 2)
 
     def test_no_command_before_the_first_datagram(self):
@@ -154,13 +172,14 @@ class HeartbeatTest(unittest.TestCase):
         self.start_agent()
         time.sleep(0.9)
         status, _ = self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
         self.assertEqual(status, 2)
-        self.assertGreaterEqual(len(cycles), 2, cycles)
-        self.assertLess(cycles[0], 0.5, cycles)
-        # the see's cycle, long before the 300 ms period would bring one
-        self.assertGreaterEqual(cycles[1], 0.5, cycles)
-        self.assertLess(cycles[1], 0.5 + 0.15, cycles)
+        # The report's cycle, then the see's at once. Without that the next
+        # would come only 300 ms after the see, which re-arms the timer.
+        cycles = self.cycles_in(0, 0.5 + PERIOD - EARLY)
+        self.assertEqual(len(cycles), 2, self.cycles())
+        self.assertGreater(cycles[0], 0.3 + PAUSE - EARLY, cycles)
+        self.assertGreater(cycles[1], 0.5 - EARLY, cycles)
+        self.assertEqual(self.says_in(0.5 - EARLY, 0.5 + PERIOD - EARLY), [(5, 6)], self.says())
 
     def test_see_of_the_cycle_already_answered_starts_no_cycle(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36 answers 5
@@ -168,8 +187,9 @@ class HeartbeatTest(unittest.TestCase):
         self.start_agent()
         time.sleep(0.8)
         self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
-        self.assertEqual(len([c for c in cycles if 0.45 < c < 0.62]), 0, cycles)
+        # Only the report's cycle until the see's re-armed timer fires; a
+        # dropped see would leave the period's cycle at 0.66.
+        self.assertEqual(len(self.cycles_in(0, 0.5 + PERIOD - EARLY)), 1, self.cycles())
 
     # -- order of datagrams that arrive together ---------------------------
 
@@ -200,43 +220,50 @@ class HeartbeatTest(unittest.TestCase):
         after = log[log.index(see(6)):]
         self.assertEqual(after.count("Other messages ready for recv.\n"), 1, after)
         self.assertEqual(after.count("Recv_sense: SIGALRM is not pended - so raise him.\n"), 1)
-        self.assertEqual(len([c for c in self.cycles() if 0.45 < c < 0.62]), 1, self.cycles())
+        # the report's cycle and one for the two sees, which knows the second
+        self.assertEqual(len(self.cycles_in(0, 0.5 + PERIOD - EARLY)), 2, self.cycles())
+        self.assertEqual(self.says_in(0.5 - EARLY, 0.5 + PERIOD - EARLY), [(5, 7)], self.says())
 
     def test_body_report_behind_a_see_is_applied_after_it(self):
         # The see of 6 must be applied before the report of 7 makes it too old:
-        # its cycle comes at once and already knows cycle 7.
+        # its cycle comes at once and already knows cycle 7. The report of 6
+        # comes with them, so that no cycle can answer it on its own.
         self.server.script(0.3, sense_body(6))
-        self.server.script(0.33, see(6))
-        self.server.script(0.33, sense_body(7))
+        self.server.script(0.3, see(6))
+        self.server.script(0.3, sense_body(7))
         self.start_agent()
         time.sleep(0.8)
         self.interrupt(signal.SIGINT)
-        says = self.says()
-        self.assertTrue(says, self.server.texts())
-        first_time, first_cycle = says[0]
-        self.assertEqual(first_cycle, 7, says)
-        self.assertLess(first_time, 0.33 + 0.05, says)
+        # Only the see's cycle until its re-armed timer fires, 300 ms later
+        # (the see re-arms it after the report's arrival did).
+        self.assertEqual(self.says_in(0, 0.3 + PERIOD - EARLY), [(7, 6)], self.says())
 
     def test_see_older_than_the_last_body_report_is_dropped(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36
         self.server.script(0.5, sense_body(6))   # cycle at about 0.56
-        self.server.script(0.52, see(5))         # too old: no cycle of its own
+        self.server.script(0.52, see(5))         # too old: dropped
         self.start_agent()
         time.sleep(0.8)
         self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
-        self.assertEqual(len([c for c in cycles if 0.5 < c < 0.545]), 0, cycles)
-        self.assertEqual(len([c for c in cycles if 0.545 <= c < 0.7]), 1, cycles)
+        # The report's cycle keeps its time (an applied see would have moved
+        # it to 300 ms after the see) and knows no see.
+        says = [say for say in self.says() if 0.5 - EARLY < say[0] < 0.52 + PERIOD - EARLY]
+        self.assertEqual(len(says), 1, self.says())
+        at, cycle, seen = says[0]
+        self.assertGreater(at, 0.5 + PAUSE - EARLY, says)
+        self.assertEqual(cycle, 6, says)
+        self.assertNotEqual(seen, 5, says)
 
     def test_old_see_is_applied_while_the_clock_stands_still(self):
         for i, at in enumerate((0.3, 0.35, 0.4)):
             self.server.script(at, sense_body(5))  # the third report with time 5 stops the clock
         self.server.script(0.6, see(4))
         self.start_agent()
-        time.sleep(0.9)
+        time.sleep(1.0)
         self.interrupt(signal.SIGINT)
-        cycles = self.cycles()
-        self.assertEqual(len([c for c in cycles if 0.6 <= c < 0.7]), 1, cycles)
+        # The see re-arms the timer (its next cycle 300 ms later), so the one
+        # cycle before then is the see's own, and it knows the see.
+        self.assertEqual(self.says_in(0.6 - EARLY, 0.6 + PERIOD - EARLY), [(5, 4)], self.says())
 
     # -- the end of a run ---------------------------------------------------
 

@@ -156,6 +156,8 @@ class StartupTest(unittest.TestCase):
             done, elapsed = self.run_agent(["-n", "Gideon", "-h", "127.0.0.1",
                                             "-p", str(server.port)], timeout=12)
             self.assertEqual(done.returncode, 255)
+            # three waits of a second for the reply, a second's pause between them
+            self.assertGreater(elapsed, 4.9)
             self.assertLess(elapsed, 8)
             self.assertIn("Error in init(566): Unable init connect with server.\n", done.stderr)
             self.assertEqual(server.texts(), ["(init Red (version 7.000))"] * 3)
