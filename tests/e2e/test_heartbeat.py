@@ -22,31 +22,14 @@ import tempfile
 import time
 import unittest
 
-from scripted_server import ScriptedServer
+from scripted_server import ScriptedServer, team_conf
 
 PROBE = os.environ.get("AGENT_PROBE_BIN", "agent_probe")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 needs_trace = unittest.skipUnless(TRACING, "reads the debug trace of the log")
 
-TEAM_CONF = """\
-[TeamName]
-Red
-
-[Players]
-7 Gideon
-
-[FormationsNames]
-neutral = Flat
-win1 = Flat
-win2 = Flat
-lose1 = Flat
-lose2 = Flat
-
-[FormationsDescriptions]
-[Flat]
-7 = (M, L, (-10, -20), (-8, -15), (-30, -18), (20, -22), 15, 25, 0.5, 0.8, 0.2, 1, Y)
-[EndFile]
-"""
+TEAM_CONF = team_conf("Red", {7: "Gideon"}, {"Flat": {
+    7: "(M, L, (-10, -20), (-8, -15), (-30, -18), (20, -22), 15, 25, 0.5, 0.8, 0.2, 1, Y)"}})
 
 TURN = "(turn 28.65)"
 PAUSE = 0.06    # pause_after_sense of a field player at the default step

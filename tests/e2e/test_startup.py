@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from scripted_server import ScriptedServer
+from scripted_server import ScriptedServer, team_conf
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
 # The game ends by the referee's time_over, which the world model's stand-ins
@@ -15,29 +15,10 @@ AGENT = os.environ.get("AGENT_BIN", "agent")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 # Only the task lines of the players the tests start are needed.
-TEAM_CONF = """\
-[TeamName]
-Red
-
-[Players]
-1 Ansel
-5 Edmund
-7 Gideon
-
-[FormationsNames]
-neutral = Flat
-win1 = Flat
-win2 = Flat
-lose1 = Flat
-lose2 = Flat
-
-[FormationsDescriptions]
-[Flat]
-1 = (G, C, (-50, 0), (-50, 0), (-50, 0), (-45, 0), 10, 20, 0, 0.5, 5, 0, N)
-5 = (D, C, (-20, 0), (-20, 0), (-30, 0), (0, 0), 15, 25, 0.5, 0.8, 0.2, 1, Y)
-7 = (M, L, (-10, -20), (-8, -15), (-30, -18), (20, -22), 15, 25, 0.5, 0.8, 0.2, 1, Y)
-[EndFile]
-"""
+TEAM_CONF = team_conf("Red", {1: "Ansel", 5: "Edmund", 7: "Gideon"}, {"Flat": {
+    1: "(G, C, (-50, 0), (-50, 0), (-50, 0), (-45, 0), 10, 20, 0, 0.5, 5, 0, N)",
+    5: "(D, C, (-20, 0), (-20, 0), (-30, 0), (0, 0), 15, 25, 0.5, 0.8, 0.2, 1, Y)",
+    7: "(M, L, (-10, -20), (-8, -15), (-30, -18), (20, -22), 15, 25, 0.5, 0.8, 0.2, 1, Y)"}})
 
 REPORT_STDERR = """\
 {name} (#{unum}) termination ok.
