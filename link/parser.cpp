@@ -13,6 +13,18 @@ message_ring_t message_ring;
 
 void reset_message_ring() { message_ring = message_ring_t{}; }
 
+seen_object unseen_object() {
+  seen_object object{};
+  object.unum = -1;
+  object.dist = SEEN_NO_DIST;
+  object.dir = SEEN_NO_DIR;
+  object.dist_change = SEEN_NO_DIST;
+  object.dir_change = SEEN_NO_DIST;
+  object.body_dir = SEEN_NO_DIR;
+  object.head_dir = SEEN_NO_DIR;
+  return object;
+}
+
 namespace {
 
 // Numbers are read the way the server writes them; a field that is not a
@@ -74,14 +86,7 @@ void copy_bounded(char* dest, std::size_t size, std::string_view src) {
 // Reads one object group "((name words) numbers)" into `object`. 0 when the
 // name does not start with a known kind letter.
 int scan_object(char* element, seen_object& object, visual_info& info, const char* quoted_team_name) {
-  object = seen_object{};
-  object.unum = -1;
-  object.dist = SEEN_NO_DIST;
-  object.dir = SEEN_NO_DIR;
-  object.dist_change = SEEN_NO_DIST;
-  object.dir_change = SEEN_NO_DIST;
-  object.body_dir = SEEN_NO_DIR;
-  object.head_dir = SEEN_NO_DIR;
+  object = unseen_object();
 
   if (element[0] != '(' || element[1] != '(') return 0;
   char* name = element + 2;

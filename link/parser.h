@@ -55,6 +55,9 @@ struct seen_object {
   double head_dir;    // degrees
 };
 
+// An object with every number absent: the defaults the scanner starts from.
+seen_object unseen_object();
+
 struct visual_info {
   int time;
   int count;                // objects stored

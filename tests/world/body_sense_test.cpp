@@ -9,9 +9,10 @@
 #include "link/playmode.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
-#include "runtime/server_params.h"
 #include "runtime/log_capture.h"
+#include "runtime/server_params.h"
 #include "world/field.h"
+#include "world/fresh_world.h"
 #include "world/hear.h"
 #include "world/sensoric.h"
 #include "world/tracked.h"
@@ -37,16 +38,12 @@ std::string body_report(int time, const counts& c, double speed = 0) {
 class BodySenseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
+    fresh_world();
     reset_body_sense();
     reset_hear();
     reset_tracked_object();
     reset_message_ring();
-    agent_record = {};
-    set_default_server_params();
     agent_record.side = 1;
-    agent_record.pos = {0, 0};
-    agent_record.body_dir = 0;
     agent_record.stamina = 4000;
     agent_record.effort = 1;
     agent_record.recovery = 1;

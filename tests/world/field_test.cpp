@@ -6,17 +6,14 @@
 
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
+#include "world/fresh_world.h"
 
 namespace {
 
 class FieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
-    agent_record = {};
-    agent_record.pos = {0, 0};
-    agent_record.body_dir = 0;
-    set_default_server_params();
+    fresh_world();
   }
 };
 

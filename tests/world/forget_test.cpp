@@ -12,6 +12,7 @@
 #include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
+#include "world/fresh_world.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ constexpr double deg = pi / 180;
 class ForgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
-    agent_record = {};
-    agent_record.pos = {0, 0};
-    agent_record.body_dir = 0;
-    agent_record.head_angle = 0;
-    set_default_server_params();
+    fresh_world();
     init_field();
     agent_record.current_time = 100;
     field.time = field.view_time = 100;

@@ -8,14 +8,15 @@
 #include "link/parser.h"
 #include "link/playmode.h"
 #include "play/behaviours_pending.h"
-#include "runtime/commands.h"
 #include "play/goalie_behaviours.h"
 #include "play/watchdog.h"
 #include "runtime/agent.h"
 #include "runtime/agent_record.h"
+#include "runtime/commands.h"
 #include "runtime/server_params.h"
 #include "world/codec.h"
 #include "world/field.h"
+#include "world/fresh_world.h"
 #include "world/sensoric.h"
 
 namespace {
@@ -25,11 +26,9 @@ int some_behaviour() { return 0; }
 class HearTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
+    fresh_world();
     reset_hear();
     reset_message_ring();
-    agent_record = {};
-    set_default_server_params();
     agent_record.side = 1;
     agent_record.current_time = 100;
     agent_record.behave = some_behaviour;

@@ -14,8 +14,9 @@
 #include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
-#include "world/sensoric.h"
+#include "world/fresh_world.h"
 #include "world/seen_objects.h"
+#include "world/sensoric.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ player_record remembered(int time, int unum, double x, double y) {
 class MemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
-    agent_record = {};
-    set_default_server_params();
+    fresh_world();
     init_field();
     field.first_see = 0;
     field.playmode = PM_PLAY_ON;

@@ -10,6 +10,7 @@
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
+#include "world/fresh_world.h"
 #include "world/tracked.h"
 
 namespace {
@@ -22,12 +23,8 @@ int some_behaviour() { return 0; }
 class PredictTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
+    fresh_world();
     reset_tracked_object();
-    agent_record = {};
-    set_default_server_params();
-    agent_record.pos = {0, 0};
-    agent_record.body_dir = 0;
     agent_record.stamina = 4000;
     agent_record.effort = 1;
     agent_record.recovery = 1;

@@ -8,6 +8,7 @@
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
+#include "world/fresh_world.h"
 
 namespace {
 
@@ -16,14 +17,10 @@ constexpr double pi = std::numbers::pi;
 class QueriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
-    agent_record = {};
-    agent_record.pos = {0, 0};
-    agent_record.body_dir = 0;
+    fresh_world();
     agent_record.stamina = 4000;
     agent_record.effort = 1;
     agent_record.current_time = 100;
-    set_default_server_params();
     init_field();
     field.time = field.view_time = 100;
   }

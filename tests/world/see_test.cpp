@@ -17,8 +17,9 @@
 #include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
-#include "world/sensoric.h"
+#include "world/fresh_world.h"
 #include "world/seen_objects.h"
+#include "world/sensoric.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ formation named(const char* name) {
 class SeeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
-    agent_record = {};
-    set_default_server_params();
+    fresh_world();
     init_field();
     std::memset(&message_ring, 0, sizeof message_ring);
     agent_record.side = 1;

@@ -14,8 +14,8 @@
 #include "runtime/dumps.h"
 #include "runtime/init.h"
 #include "runtime/log.h"
-#include "runtime/server_params.h"
 #include "runtime/log_capture.h"
+#include "runtime/server_params.h"
 #include "world/sensoric.h"
 
 namespace {

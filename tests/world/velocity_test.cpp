@@ -12,6 +12,7 @@
 #include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
+#include "world/fresh_world.h"
 
 namespace {
 
@@ -20,24 +21,20 @@ constexpr double pi = std::numbers::pi;
 class VelocityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_world();
-    agent_record = {};
-    set_default_server_params();
+    fresh_world();
   }
   std::string logged() { return log.text(); }
   log_capture log;
 };
 
 seen_object near_object(double dist, double dir, double dist_change, double dir_change) {
-  seen_object o{};
+  seen_object o = unseen_object();
   o.object_kind = OBJ_BALL;
   o.identified = 1;
   o.dist = dist;
   o.dir = dir;
   o.dist_change = dist_change;
   o.dir_change = dir_change;
-  o.body_dir = SEEN_NO_DIR;
-  o.head_dir = SEEN_NO_DIR;
   return o;
 }
 
