@@ -14,3 +14,12 @@ point my_intercept_pos;
 
 // placeholder until the race to the ball is built: no race, 12 "unknown"
 int Who_control_ball() { return WWB_UNKNOWN; }
+
+// placeholder until the race to the ball is built
+int intercept_time(player_record*, point*, int) { return 100; }
+
+void reset_race() {
+  TM1 = TM2 = OPP = nullptr;
+  tm1_itime = tm2_itime = opp_itime = my_itime = 100;
+  tm1_intercept_pos = tm2_intercept_pos = opp_intercept_pos = my_intercept_pos = point{};
+}

@@ -1,4 +1,5 @@
-// The race to the ball: who controls it, who reaches it first.
+// The race to the ball: who reaches it first, where, and the ball-control
+// situation the play-on decisions branch on.
 #pragma once
 
 #include "world/field.h"
@@ -35,5 +36,13 @@ extern point tm2_intercept_pos;
 extern point opp_intercept_pos;
 extern point my_intercept_pos;
 
-// Fills the race results and returns the ball-control code (wwb_state).
+// Fills the race results and returns the ball-control code (wwb_state);
+// computed once per cycle, see and world revision, else from its cache.
 int Who_control_ball();
+// Cycles the remembered player needs to reach the ball (100 when never)
+// and the global meeting point in *meet. A null player or point gives 100
+// and writes nothing.
+int intercept_time(player_record* player, point* meet, int teammate);
+
+// Back to the start-up state, for tests.
+void reset_race();

@@ -1,5 +1,11 @@
 #include "play/watchdog.h"
 
-// placeholder until Tick is built
 int watchdog_decide = 0;
-int watchdog_mode = 0;
+unsigned watchdog_mode = 0;
+int prev_tm1_ahead = 0;
+
+void reset_watchdog() {
+  watchdog_decide = 0;
+  watchdog_mode = 0;
+  prev_tm1_ahead = 0;
+}

@@ -2,7 +2,10 @@
 // or a play mode lasts too long.
 #pragma once
 
-// placeholder until Tick is built: both stay 0
-extern int watchdog_decide;  // cycles since the behaviour was last chosen
-extern int watchdog_mode;    // cycles since the last play-mode change
+extern int watchdog_decide;       // running cycles since the behaviour was chosen
+extern unsigned watchdog_mode;    // running cycles since the last play-mode change
+// Whether TM1 was faster to the ball than the agent in the previous cycle.
+extern int prev_tm1_ahead;
 
+// Back to the start-up state, for tests.
+void reset_watchdog();

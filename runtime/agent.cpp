@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "link/connection.h"
-#include "play/pass.h"
+#include "play/pass_estimate.h"
 #include "runtime/dumps.h"
 #include "runtime/events.h"
 #include "runtime/init.h"

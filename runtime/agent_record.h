@@ -126,6 +126,9 @@ struct agent_record_t {
 
 extern agent_record_t agent_record;
 
+// The agent knows its own body direction (and so its global position).
+inline bool own_body_dir_known() { return !unknown_dir(agent_record.body_dir); }
+
 // Set by -r: rejoin a running game with reconnect.
 extern int reconnect_mode;
 

@@ -19,7 +19,7 @@ constexpr double kInvalid = 210.0;
 constexpr double kEps = 0.0001;
 
 bool near(double value, double sentinel) { return std::fabs(value - sentinel) < kEps; }
-bool unknown_dir(double radians) { return near(radians, DIR_ERR) || near(radians, kInvalid); }
+bool prints_as_dir_err(double radians) { return near(radians, DIR_ERR) || near(radians, kInvalid); }
 
 }  // namespace
 
@@ -81,12 +81,12 @@ void trace_double(double value) {
 }
 
 void trace_angle(double radians) {
-  if (unknown_dir(radians)) trace_text("DIR_ERR");
+  if (prints_as_dir_err(radians)) trace_text("DIR_ERR");
   else trace_formatted("%5.1f", to_degrees(radians));
 }
 
 void trace_polar(polar p) {
-  if (unknown_dir(p.dir) || near(p.dist, kInvalid)) trace_formatted("( %5.2f, DIR_ERR )", p.dist);
+  if (prints_as_dir_err(p.dir) || near(p.dist, kInvalid)) trace_formatted("( %5.2f, DIR_ERR )", p.dist);
   else trace_formatted("( %5.2f, %5.2f )", p.dist, to_degrees(p.dir));
 }
 

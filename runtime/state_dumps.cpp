@@ -7,7 +7,9 @@
 #include <numbers>
 #include <string_view>
 
+#include "play/race.h"
 #include "play/watchdog.h"
+#include "runtime/behaviour_table.h"
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
 #include "runtime/log.h"
@@ -106,7 +108,7 @@ void dump_self() {
   trace_text("). WatchDog(Decide=");
   trace_int(watchdog_decide);
   trace_text(", Mode=");
-  trace_int(watchdog_mode);
+  trace_int(static_cast<int>(watchdog_mode));
   trace_text(")\n");
 }
 
@@ -238,4 +240,98 @@ void dump_formation() {
     trace_text("Null pointer detected.\n");
   }
   trace_text("IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII\n");
+}
+
+void dump_behaviour() {
+  trace_text("Time:");
+  trace_int(agent_record.current_time);
+  const behaviour_entry* entry = find_behaviour(agent_record.behave);
+  if (!entry) {
+    trace_text(" ERROR: behave not found.\n");
+    return;
+  }
+  trace_text(" BEHAVIOUR->");
+  trace_text(entry->name);
+  if (entry->print_params) {
+    trace_text(" : ");
+    entry->print_params();
+  }
+  trace_newline();
+}
+
+namespace {
+
+// "#" with the player's number and where he is, or "error" without him.
+void put_race_player(const player_record* player) {
+  if (!player) {
+    trace_text("error");
+    return;
+  }
+  trace_int(player->unum);
+  trace_text(" at ");
+  trace_polar(player->polar);
+}
+
+}  // namespace
+
+void dump_ball_control() {
+  const ball_t& ball = field.ball;
+  trace_text("Time:");
+  trace_int(agent_record.current_time);
+  trace_text(" ball at ");
+  trace_polar(ball.polar);
+  trace_text(" with vel ");
+  trace_polar(ball.vel_polar);
+  if (own_body_dir_known()) {
+    trace_text(" abs(");
+    trace_point(ball.pos);
+    trace_text(",");
+    trace_point(ball.global_vel);
+    trace_text(")");
+  }
+  trace_text(" itime ");
+  trace_int(my_itime);
+  trace_text(" and conf ");
+  trace_int(ball.conf);
+  trace_text(" in time ");
+  trace_int(ball.time);
+  trace_text(" and : ");
+  switch (field.who_with_ball) {
+    case WWB_NOT_IN_MEMORY: trace_text("not in memory"); break;
+    case WWB_I_CONTROL: trace_text("i'm control ball"); break;
+    case WWB_I_NEAR: trace_text("i'm near with ball"); break;
+    case WWB_I_MIDDLE: trace_text("i'm on middle dist from ball"); break;
+    case WWB_I_FAR: trace_text("i'm on far dist from ball"); break;
+    case WWB_I_AND_TEAMMATE:
+      trace_text("i'm and teammate #");
+      put_race_player(TM1);
+      trace_text(" on same dist from ball");
+      break;
+    case WWB_I_AND_OPPONENT:
+      trace_text("i'm and opponent #");
+      put_race_player(OPP);
+      trace_text(" on same dist from ball");
+      break;
+    case WWB_TEAMMATE:
+      trace_text("teammate #");
+      put_race_player(TM1);
+      trace_text(" nearest to ball");
+      break;
+    case WWB_OPPONENT:
+      trace_text("opponent #");
+      put_race_player(OPP);
+      trace_text(" nearest to ball");
+      break;
+    case WWB_OPP_VS_ONE:
+      trace_text("opponent #");
+      put_race_player(OPP);
+      trace_text(" and teammate #");
+      put_race_player(TM1);
+      trace_text(" on same dist from ball");
+      break;
+    case WWB_OPP_VS_MANY: trace_text("opponent and two teammates on same dist to ball"); break;
+    case WWB_UNKNOWN: trace_text("unknown"); break;
+    default: trace_text("error"); break;
+  }
+  trace_newline();
 }

@@ -7,6 +7,7 @@
 field_t field;
 field_t prev_field;
 
+unsigned world_revision;
 int clock_stopped;
 double expected_body_dir;
 int expected_body_dir_valid;

@@ -75,6 +75,11 @@ struct field_t {
 extern field_t field;
 extern field_t prev_field;
 
+// Advanced by every applied see, body report, heard message and
+// init_field, so that a cache keyed by it notices a changed world even
+// while the clock stands still.
+extern unsigned world_revision;
+
 // World-model flags beside field.
 extern int clock_stopped;
 extern double expected_body_dir;

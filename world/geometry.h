@@ -23,6 +23,10 @@ inline constexpr double to_degrees(double radians) { return radians * 180.0 / st
 
 // An unknown direction.
 inline constexpr double DIR_ERR = 20.0 * std::numbers::pi;
+// The direction is the unknown one (within 0.0001 of DIR_ERR).
+inline constexpr bool unknown_dir(double dir) {
+  return dir - DIR_ERR < 0.0001 && DIR_ERR - dir < 0.0001;
+}
 
 // Set by the vector helpers instead of failing on an invalid operand.
 extern int math_error;

@@ -6,7 +6,8 @@
 
 #include "link/parser.h"
 #include "link/playmode.h"
-#include "play/behaviours_pending.h"
+#include "play/dispatch.h"
+#include "play/set_plays.h"
 #include "play/goalie_behaviours.h"
 #include "play/team_messages.h"
 #include "play/watchdog.h"

@@ -14,7 +14,6 @@ constexpr double pi = std::numbers::pi;
 // who_with_ball: an opponent is first at the ball.
 constexpr int opponent_with_ball = 9;
 
-bool unknown_dir(double dir) { return std::fabs(dir - DIR_ERR) < 0.0001; }
 
 // A record that may take part in a query that measures a distance: not
 // emptied, and seen with a distance (not only by its direction).

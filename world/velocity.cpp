@@ -12,7 +12,6 @@ namespace {
 
 constexpr double deg = std::numbers::pi / 180.0;
 
-bool unknown_dir(double dir) { return std::fabs(dir - DIR_ERR) < 0.0001; }
 
 }  // namespace
 

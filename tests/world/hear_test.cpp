@@ -7,7 +7,8 @@
 
 #include "link/parser.h"
 #include "link/playmode.h"
-#include "play/behaviours_pending.h"
+#include "play/dispatch.h"
+#include "play/set_plays.h"
 #include "play/goalie_behaviours.h"
 #include "play/watchdog.h"
 #include "runtime/agent.h"

@@ -1,0 +1,4 @@
+// "dribble": moves the ball toward the local task, away from the danger.
+#pragma once
+
+int dribble();

@@ -1,0 +1,5 @@
+// Every record the decision layer keeps between cycles, back to its
+// start-up state, for tests.
+#pragma once
+
+void reset_play();
