@@ -1,8 +1,14 @@
-// Play-on decisions of a field player by the ball-control situation.
+// Play-on decisions of a field player by the ball-control situation. Each
+// stores one run function in behave.
 #pragma once
 
 void decide();
+// Weighs clearing, passing, shooting and dribbling with the ball.
 void decide_with_ball();
+// The choice of decide_with_ball from its four ratings: the clearing
+// threshold c, the best pass p0, the shot s and the dribble d (a forward's
+// pass weight draws once when p0 > 0).
+void choose_with_ball(double c, double p0, double s, double d);
 void decide_alone_near();
 void decide_alone_middle();
 void decide_alone_far();
