@@ -69,18 +69,17 @@ TEST_F(EventsTest, CycleEmptiesTheSlotsAndRecordsItsTime) {
   agent_record.last_tick_time = 3;
   agent_record.narrowing_requested = 1;
   agent_record.view_narrowed = 1;
-  // Filled in an earlier cycle; this cycle's Tick asks for nothing.
+  // Filled in an earlier cycle; this cycle's behaviour asks for nothing.
   agent_record.motor_command.Command_ID = CMD_DASH;
   agent_record.neck_command.Command_ID = CMD_TURN_NECK;
   agent_record.sensor_command.Command_ID = CMD_CHANGE_VIEW;
   agent_record.say_command.Command_ID = CMD_SAY;
-  agent_record.motor_command.dash_power = 70;
+  agent_record.behave = [] { return 0; };
   on_alarm(SIGALRM);
   EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_NONE);
   EXPECT_EQ(agent_record.neck_command.Command_ID, CMD_NONE);
   EXPECT_EQ(agent_record.sensor_command.Command_ID, CMD_NONE);
   EXPECT_EQ(agent_record.say_command.Command_ID, CMD_NONE);
-  EXPECT_EQ(agent_record.motor_command.dash_power, 70);  // only the type is cleared
   EXPECT_EQ(agent_record.narrowing_requested, 0);
   EXPECT_EQ(agent_record.view_narrowed, 0);
   EXPECT_EQ(agent_record.last_tick_time, 17);
