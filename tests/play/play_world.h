@@ -7,11 +7,16 @@
 #include "link/playmode.h"
 #include "play/play_reset.h"
 #include "runtime/agent_record.h"
+#include "runtime/commands.h"
+#include "runtime/events.h"
 #include "runtime/server_params.h"
 #include "runtime/team_config.h"
 #include "world/field.h"
 #include "world/fresh_world.h"
 #include "world/geometry.h"
+#include "world/hear.h"
+#include "world/body_sense.h"
+#include "world/tracked.h"
 
 // The task the agent plays in the tests: a centre midfielder unless the
 // test changes it.
@@ -42,6 +47,11 @@ inline constexpr int TEST_TIME = 100;
 inline void play_world(point me = {0, 0}, double body_dir = 0) {
   fresh_world();
   reset_play();
+  reset_hear();
+  reset_body_sense();
+  reset_commands();
+  reset_tracked_object();
+  catchban = 0;
   agent_record.unum = 7;
   agent_record.side = 1;
   agent_record.opp_side = 2;
