@@ -16,6 +16,7 @@
 #include "link/wire.h"
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
+#include "runtime/log.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 
@@ -36,38 +37,39 @@ long long now_ms() {
 enum wait_result { WAIT_FATAL = 0, WAIT_GOT = 1, WAIT_TIMEOUT = 2 };
 
 // One datagram from the server's address into buffer, terminated; others
-// are discarded. timeout_ms < 0 waits for ever.
+// are discarded. The wait ends timeout_ms after the call: neither the
+// datagrams of strangers nor an interrupting signal stretch it. A socket
+// made non-blocking is only looked at: nothing there is an empty text.
 wait_result receive_from_server(connection_t* conn, char* buffer, int size, int timeout_ms) {
   if (size < 1) return WAIT_FATAL;
-  // Datagrams of strangers do not stretch a bounded wait.
+  const int fd = conn->socket_fd;
+  const int flags = fcntl(fd, F_GETFL, 0);
+  const bool nonblocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
-    if (timeout_ms >= 0) {
-      const long long left = deadline - now_ms();
-      if (left <= 0) return WAIT_TIMEOUT;
-      pollfd pfd = {conn->socket_fd, POLLIN, 0};
-      const int ready = poll(&pfd, 1, static_cast<int>(left));
-      if (ready == 0) return WAIT_TIMEOUT;
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        return WAIT_TIMEOUT;
-      }
-    }
     sockaddr_in from = {};
     socklen_t from_len = sizeof from;
-    const ssize_t n = recvfrom(conn->socket_fd, buffer, static_cast<size_t>(size - 1), 0,
+    // Read first and wait only when nothing is there, so that a socket
+    // that cannot be read fails at once instead of waiting out the bound.
+    const ssize_t n = recvfrom(fd, buffer, static_cast<size_t>(size - 1), MSG_DONTWAIT,
                                reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
-        buffer[0] = '\0';
-        return WAIT_GOT;
+      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+        const int err = errno;
+        // The receive loop waits here with the signals unblocked; the line
+        // must not be cut by a report a termination signal prints.
+        signals_held held;
+        std::fprintf(stderr, "FATAL ERROR: recvfrom: [%d] %s\n", err, std::strerror(err));
+        return WAIT_FATAL;
       }
-      const int err = errno;
-      // The receive loop waits here with the signals unblocked; the line
-      // must not be cut by a report a termination signal prints.
-      signals_held held;
-      std::fprintf(stderr, "FATAL ERROR: recvfrom: [%d] %s\n", err, std::strerror(err));
-      return WAIT_FATAL;
+      buffer[0] = '\0';
+      if (nonblocking) return WAIT_GOT;
+      const long long left = deadline - now_ms();
+      if (left <= 0) return WAIT_TIMEOUT;
+      // An interrupted or failed poll just looks again; the deadline holds.
+      pollfd pfd = {fd, POLLIN, 0};
+      poll(&pfd, 1, static_cast<int>(left));
+      continue;
     }
     if (from.sin_addr.s_addr != conn->server_addr.sin_addr.s_addr) continue;
     // The server answers from a port of its own; commands follow it.
@@ -122,6 +124,8 @@ bool join_exchange(connection_t link, const char* request, bool pause_between, c
 }
 
 }  // namespace
+
+int server_silence_ms = server_silence_limit_ms;
 
 connection_t open_connection(const char* host, unsigned port, int async) {
   connection_t conn = {};
@@ -189,7 +193,17 @@ int send_message(const connection_t& conn, const char* text) {
 }
 
 int receive_message(connection_t* conn, char* buffer, int size) {
-  return receive_from_server(conn, buffer, size, -1) == WAIT_GOT;
+  const wait_result got = receive_from_server(conn, buffer, size, server_silence_ms);
+  if (got == WAIT_TIMEOUT) {
+    char line[80];
+    std::snprintf(line, sizeof line, "FATAL ERROR: no datagram from the server for %g s.\n",
+                  server_silence_ms / 1000.0);
+    // Both lines whole, before any report a termination signal prints.
+    signals_held held;
+    std::fputs(line, stderr);
+    trace_text(line);
+  }
+  return got == WAIT_GOT;
 }
 
 void close_connection(connection_t& conn) {

@@ -66,10 +66,12 @@ int agent_main(int argc, char** argv) {
   pass_init();
 
   Unblock_sig();
-  Recv_msg();
+  // Only a game that ran to its end is a success; a receive that failed
+  // for good or a server that fell silent is reported as a failure.
+  const int ended_normally = Recv_msg();
 
   print_post_game_stat();
-  return 0;
+  return ended_normally ? 0 : -1;
 }
 
 int print_post_game_stat() {

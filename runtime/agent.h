@@ -11,7 +11,8 @@ extern timeval start_time;
 extern volatile int stop_flag;
 
 // The whole life of the process: start-up, the receive loop, the report.
-// 0 after a normal end, -1 after a failed start-up step.
+// 0 after a normal end of the game, -1 after a failed start-up step or a
+// game that ended because the server failed or fell silent.
 int agent_main(int argc, char** argv);
 // The termination report: "(bye)", the statistics on the standard error
 // stream and into the log, then the log closed. Runs once; later calls

@@ -58,7 +58,7 @@ void apply_see() {
 
 }  // namespace
 
-void Recv_msg() {
+int Recv_msg() {
   message_ring.ring_index = 0;
   bool see_pending = false;
   bool body_pending = false;
@@ -70,7 +70,7 @@ void Recv_msg() {
     if (!received) {
       if (tracing) trace_text("Error return from receive_message.\n");
       Unblock_sig();
-      return;
+      return 0;
     }
     receive_buffer[receive_buffer_size - 1] = '\0';
     if (tracing) {
@@ -144,4 +144,5 @@ void Recv_msg() {
     }
     Unblock_sig();
   }
+  return 1;
 }

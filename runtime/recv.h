@@ -6,6 +6,7 @@
 inline constexpr int receive_buffer_size = 8192;
 extern char receive_buffer[receive_buffer_size];
 
-// Runs until stop_flag is set after a turn or a receive fails; called
-// with the signals unblocked and returns with them unblocked.
-void Recv_msg();
+// Runs until stop_flag is set after a turn (1) or a receive fails or the
+// server falls silent (0); called with the signals unblocked and returns
+// with them unblocked.
+int Recv_msg();

@@ -7,7 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ostream>
 #include <string>
+#include <thread>
+
+#include "runtime/log_capture.h"
 
 namespace {
 
@@ -203,6 +212,123 @@ TEST(Join, RepliesFromStrangersAreIgnored) {
   EXPECT_EQ(r.side, 2);
   EXPECT_EQ(r.unum, 7);
   close(conn.socket_fd);
+}
+
+// What happens on the agent's socket while receive_message waits for the
+// server; each case runs against a bound of 300 ms.
+enum class meanwhile { nothing, strangers_every_20_ms, signals_every_20_ms, server_at_200_ms };
+
+struct SilenceCase {
+  const char* name;
+  meanwhile events;
+  int result;
+};
+void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
+
+class Silence : public ::testing::TestWithParam<SilenceCase> {
+ protected:
+  void SetUp() override { server_silence_ms = 300; }
+  void TearDown() override { server_silence_ms = server_silence_limit_ms; }
+};
+
+std::atomic<int> alarms{0};
+void count_alarm(int) { ++alarms; }
+
+TEST_P(Silence, BoundIsCountedFromTheCallAndOnlyTheServerEndsIt) {
+  const SilenceCase& c = GetParam();
+  peer server;
+  peer stranger("127.0.0.2");
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  ASSERT_GE(conn.socket_fd, 0);
+  const sockaddr_in agent = local_address(conn);
+
+  // The agent's own handler is installed the same way (SA_RESTART).
+  struct sigaction action = {}, saved = {};
+  action.sa_handler = count_alarm;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &action, &saved);
+  alarms = 0;
+  if (c.events == meanwhile::signals_every_20_ms) {
+    const itimerval every = {{0, 20000}, {0, 20000}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+  }
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the alarms go to the waiting thread
+    for (int ms = 0; !done && ms < 2000; ms += 20) {
+      if (c.events == meanwhile::strangers_every_20_ms) stranger.send_to(agent, "(sense_body 1)");
+      if (c.events == meanwhile::server_at_200_ms && ms == 200) server.send_to(agent, "(see 2)");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done) return;
+    // A wait that the bound did not end is woken, so that it fails
+    // instead of hanging.
+    const itimerval stop = {};
+    setitimer(ITIMER_REAL, &stop, nullptr);
+    server.send_to(agent, "(wake)");
+  });
+
+  log_capture log;
+  char buffer[8192] = "old";
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  const int result = receive_message(&conn, buffer, sizeof buffer);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start).count();
+  const std::string err = testing::internal::GetCapturedStderr();
+  done = true;
+  feeder.join();
+  const itimerval off = {};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &saved, nullptr);
+
+  EXPECT_EQ(result, c.result);
+  const std::string line = "FATAL ERROR: no datagram from the server for 0.3 s.\n";
+  if (c.result == 0) {
+    EXPECT_GE(waited, 295);
+    EXPECT_LT(waited, 600);
+    EXPECT_EQ(err, line);
+    EXPECT_EQ(log.text(), line);  // both builds
+    EXPECT_STREQ(buffer, "");
+    // a stranger's datagram moves nothing
+    EXPECT_EQ(ntohs(conn.server_addr.sin_port), server.port());
+  } else {
+    EXPECT_GE(waited, 150);
+    EXPECT_STREQ(buffer, "(see 2)");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(log.text(), "");
+  }
+  if (c.events == meanwhile::signals_every_20_ms) {
+    EXPECT_GE(alarms, 5);
+  }
+  close(conn.socket_fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connection, Silence,
+    ::testing::Values(SilenceCase{"NothingArrives", meanwhile::nothing, 0},
+                      SilenceCase{"OnlyStrangersSend", meanwhile::strangers_every_20_ms, 0},
+                      SilenceCase{"DecisionCyclesInterrupt", meanwhile::signals_every_20_ms, 0},
+                      SilenceCase{"ServerSendsWithinTheBound", meanwhile::server_at_200_ms, 1}),
+    [](const ::testing::TestParamInfo<SilenceCase>& info) { return info.param.name; });
+
+TEST(Connection, UnreadableSocketFailsAtOnceInsteadOfWaiting) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  connection_t conn = {};
+  conn.socket_fd = pipe_fds[0];
+  char buffer[64];
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(receive_message(&conn, buffer, sizeof buffer), 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LT(waited, std::chrono::seconds(1));
+  EXPECT_EQ(err.rfind("FATAL ERROR: recvfrom: [", 0), 0u) << err;
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
+#include "link/connection.h"
 #include "link/parser.h"
 #include "runtime/agent.h"
 #include "runtime/agent_record.h"
@@ -63,6 +66,7 @@ struct RecvTest : ::testing::Test {
   sockaddr_in agent_addr{};
   sockaddr_in server_addr{};
   int server_fd = -1;
+  int loop_result = -1;
   connection_t conn{};
   connection_t* saved = nullptr;
 
@@ -114,7 +118,7 @@ struct RecvTest : ::testing::Test {
       stop_flag = 1;
       send_datagram("(wake)");
     });
-    Recv_msg();
+    loop_result = Recv_msg();
     done = true;
     guard.join();
     return !timed_out;
@@ -179,5 +183,65 @@ TEST_F(RecvTest, FailedReceiveEndsTheLoopWithTheSignalsUnblocked) {
   else
     EXPECT_EQ(text, "");
 }
+
+struct LoopEndCase {
+  const char* name;
+  const char* last_datagram;
+  int result;        // of Recv_msg
+  bool fatal_line;   // the silence line on stderr and in the log
+};
+void PrintTo(const LoopEndCase& c, std::ostream* os) { *os << c.name; }
+
+class RecvEnd : public RecvTest, public ::testing::WithParamInterface<LoopEndCase> {
+  void TearDown() override {
+    server_silence_ms = server_silence_limit_ms;
+    RecvTest::TearDown();
+  }
+};
+
+TEST_P(RecvEnd, LoopTellsANormalEndFromASilentServer) {
+  const LoopEndCase& c = GetParam();
+  server_silence_ms = 300;
+  send_datagram("(sense_body 3 (view_mode high normal) (stamina 4000 1) (speed 0 0) "
+                "(head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) "
+                "(move 0) (change_view 0))");
+  send_datagram(c.last_datagram);
+  log_capture log;
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(run_loop());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(loop_result, c.result);
+  EXPECT_EQ(signals_blocked, 0);
+  EXPECT_FALSE(alarm_blocked_now());
+  EXPECT_EQ(agent_record.current_time, 3);  // the game's datagrams were applied
+  const std::string line = "FATAL ERROR: no datagram from the server for 0.3 s.\n";
+  const std::string text = log.text();
+  if (c.fatal_line) {
+    EXPECT_EQ(err, line);
+    EXPECT_EQ(stop_flag, 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(295));
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    // The loop's own last line follows (a decision cycle may come between).
+    if (tracing) {
+      EXPECT_NE(text.find("Error return from receive_message.\n", at), std::string::npos) << text;
+    }
+  } else {
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(stop_flag, 1);
+    EXPECT_LT(waited, std::chrono::milliseconds(295));
+    EXPECT_EQ(text.find("FATAL ERROR"), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recv, RecvEnd,
+    ::testing::Values(
+        LoopEndCase{"TimeOverEndsTheGame", "(hear 3 referee time_over)", 1, false},
+        LoopEndCase{"SilenceAfterPlayEndsTheLoop", "(hear 3 referee play_on)", 0, true}),
+    [](const ::testing::TestParamInfo<LoopEndCase>& info) { return info.param.name; });
 
 }  // namespace
