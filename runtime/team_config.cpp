@@ -132,7 +132,8 @@ int get_formation_names(const char* section, char* line, int size, FILE* file) {
       if (!slots[k]) slots[k] = new formation{};
       char name[kLineSize] = "";
       std::sscanf(at + std::strlen(keys[k]), "%511s", name);
-      std::snprintf(slots[k]->name, sizeof slots[k]->name, "%s", name);
+      // Formation names are cut to what the record holds.
+      std::snprintf(slots[k]->name, sizeof slots[k]->name, "%.31s", name);
       if (!seen[k]) {
         seen[k] = true;
         ++seen_count;
