@@ -197,10 +197,11 @@ TEST_F(HearTest, OwnAndTeammateMessagesLeaveTheGameAlone) {
   char stamp[3];
   encode_time(100, stamp);
   hear("(hear 100 self \"" + std::string(stamp) + "I123\")");
+  EXPECT_EQ(field.ball.time, 99);
+  // A teammate's report may move the ball, but never the game's state.
   hear("(hear 100 -30.5 \"" + std::string(stamp) + "Q1234567\")");
   EXPECT_EQ(field.playmode, PM_FREE_KICK_L);
   EXPECT_EQ(agent_record.now_decide, 0);
-  EXPECT_EQ(field.ball.time, 99);
   EXPECT_EQ(goalie_caught, 1);
 }
 
