@@ -1,5 +1,6 @@
 #include "play/race.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -275,6 +276,59 @@ int situation(bool at_my_foot, double d) {
   return by_distance(d);
 }
 
+
+// The ball's path, stepped once per race and shared by every player: it
+// depends on the ball and the agent's own pose only, and stepping it for
+// each of twenty players again would cost most of a cycle.
+struct ball_path_t {
+  polar from, vel;  // the ball this path was stepped for
+  point me;
+  double body_dir, decay, still;
+  bool known;
+  int steps;                            // steps 1..steps are filled
+  std::array<polar, 102> at;            // the ball after n cycles
+  std::array<point, 102> global;        // the same point on the field
+  std::array<bool, 102> error;          // stepping to n raised math_error
+  std::array<bool, 102> ends;           // the path ends after step n
+};
+ball_path_t ball_path;
+
+bool same_polar(polar a, polar b) { return a.dist == b.dist && a.dir == b.dir; }
+
+// The path for the present ball, stepped anew when anything it rests on
+// changed since the last one.
+const ball_path_t& shared_ball_path(polar v, double s) {
+  const server_params_t& sp = server_params;
+  ball_path_t& bp = ball_path;
+  const ball_t& ball = field.ball;
+  if (bp.known && same_polar(bp.from, ball.polar) && same_polar(bp.vel, ball.vel_polar) &&
+      bp.me.x == agent_record.pos.x && bp.me.y == agent_record.pos.y &&
+      bp.body_dir == agent_record.body_dir && bp.decay == sp.ball_decay &&
+      bp.still == sp.player_rand)
+    return bp;
+  bp.from = ball.polar;
+  bp.vel = ball.vel_polar;
+  bp.me = agent_record.pos;
+  bp.body_dir = agent_record.body_dir;
+  bp.decay = sp.ball_decay;
+  bp.still = sp.player_rand;
+  bp.known = true;
+  bp.steps = 0;
+  double run = 0;
+  for (int n = 1; n < static_cast<int>(bp.at.size()); ++n) {
+    run += s;
+    const polar next = polar_add(ball.polar, polar{run, v.dir});
+    bp.steps = n;
+    bp.error[n] = math_error != 0;
+    if (bp.error[n]) break;
+    bp.at[n] = next;
+    bp.global[n] = polar2glob(next);
+    s *= sp.ball_decay;
+    bp.ends[n] = s < sp.player_rand || (own_body_dir_known() && !on_pitch(bp.global[n]));
+    if (bp.ends[n]) break;
+  }
+  return bp;
+}
 }  // namespace
 
 int Who_control_ball() {
@@ -342,35 +396,31 @@ int intercept_time(player_record* player, point* meet, int teammate) {
     return static_cast<int>(1 + d0 / sp.player_max_speed + e);
   }
 
+  const ball_path_t& path = shared_ball_path(v, s);
   int n = 1;
   double t = 2;
-  double run = 0;
-  polar b = ball.polar;
+  point b_global = polar2glob(ball.polar);
   while (n <= t) {
-    run += s;
-    const polar next = polar_add(ball.polar, polar{run, v.dir});
-    if (math_error) {
+    if (n > path.steps || path.error[n]) {
       t = no_time;
       break;
     }
-    b = next;
-    const polar q = polar_sub(b, p.polar);
+    b_global = path.global[n];
+    const polar q = polar_sub(path.at[n], p.polar);
     if (math_error) {
       t = no_time;
       break;
     }
     t = player_reach_time(&p, q.dist, q.dir);
     if (teammate && own_role_defensive()) t += 1;
-    s *= sp.ball_decay;
-    if (s < sp.player_rand) break;
-    if (own_body_dir_known() && !on_pitch(polar2glob(b))) break;
+    if (path.ends[n]) break;
     if (n > 100) {
       t = no_time;
       break;
     }
     ++n;
   }
-  *meet = polar2glob(b);
+  *meet = b_global;
   if (!own_body_dir_known()) {
     t += 1;
   } else if (teammate) {
@@ -386,4 +436,5 @@ void reset_race() {
   tm1_itime = tm2_itime = opp_itime = my_itime = 100;
   tm1_intercept_pos = tm2_intercept_pos = opp_intercept_pos = my_intercept_pos = point{};
   who_control_cache = {-2, -2, 0, WWB_UNKNOWN};
+  ball_path.known = false;
 }
