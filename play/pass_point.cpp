@@ -280,8 +280,10 @@ double estimate_pass_pos(polar P, polar R, int age, double* endvel) {
     trace_newline();
   }
 
-  // From the pass point to the receiver.
-  const polar e = polar_sub(R, P);
+  // From the pass point to the receiver, wanted only once an opponent
+  // stands near enough to count.
+  bool e_known = false;
+  polar e = {0, 0};
   double s0 = 0;
   double gama1 = 1;
   double gama2 = 1;
@@ -297,6 +299,10 @@ double estimate_pass_pos(polar P, polar R, int age, double* endvel) {
     if (to_o.dist < 3 * area) {
       const double c1 = dmax(to_o.dist - 0.8 * c.d.dist + pms, 2 * p.player_size);
       if (c1 < area) {
+        if (!e_known) {
+          e = polar_sub(R, P);
+          e_known = true;
+        }
         const double alpha = std::fabs(norm_angle(to_o.dir - e.dir));
         const double term = o.goalie ? 2 - 2 * c1 / (P.dist + p.player_size)
                                      : 1 - std::exp(-1.8 * c1 / (area + p.player_size)) -
