@@ -125,6 +125,7 @@ void try_probes(const player_record& T, polar home, int age, best_pass* best) {
     double d1;
     if (const player_record* opp = opponent_in_part_sector(home, pv, &d1)) {
       if (tracing) {
+        trace_text("---> ");
         trace_part_sector(*opp, d1, pv.dir);
         trace_text(" )\n");
       }

@@ -87,6 +87,24 @@ TEST(EstimatePass, GoalieWithALoneTeammateFarAway) {
   EXPECT_FALSE(pass_candidate2.valid);
 }
 
+// Deep in the own half no on-go pass is tried; of the probe points that all
+// rate 1 the one farthest up the pitch wins, 15 m ahead of the teammate,
+// and the run there costs the movement coefficient.
+TEST(EstimatePass, ProbeTiesGoFarthestUp) {
+  estimate_world({-30, 0});
+  place_opponent({-50, 30}, 5);
+  place_teammate({-12, 0}, 6);
+  pass_task task{};
+  const double rating = estimate_teammate_pass(0, &task);
+  EXPECT_EQ(task.valid, 1);
+  EXPECT_EQ(task.on_go, 0);
+  const point to = polar2glob(task.vector);
+  EXPECT_NEAR(to.x, 3, 1e-9);
+  EXPECT_NEAR(to.y, 0, 1e-9);
+  const double kickable = server_params.kickable;
+  EXPECT_NEAR(rating, 1 - 0.1 * (15 - kickable) / (18 - kickable), 1e-9);
+}
+
 // No teammate: no candidate, whatever the last estimate found.
 TEST(EstimatePass, NoTeammate) {
   estimate_world();
