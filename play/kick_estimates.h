@@ -5,8 +5,18 @@
 
 #include "world/geometry.h"
 
+// The last strongest kick computed: kept for the cycle it was computed in
+// and the (reduced) direction it was asked for.
+struct max_kick_cache_t {
+  int cycle;     // current_time of the computation; -2 while empty
+  polar vector;  // acceleration and direction relative to the body
+  double dir;    // the wanted direction, reduced
+};
+extern max_kick_cache_t max_kick_cache;
+
 // Ball travel with the server's ball_decay.
-// Distance a ball started at ball_max_speed covers until it slows to v.
+// Distance a ball started at ball_max_speed covers until it slows to v;
+// 0 for a v outside [0, ball_max_speed], 210 when the ball never slows.
 double max_speed_kick_reach(double v);
 double ball_dist_until_speed(double u, double w);
 // Cycles the ball needs for dist from speed u; 210 when it never gets there.

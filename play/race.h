@@ -36,6 +36,16 @@ extern point tm2_intercept_pos;
 extern point opp_intercept_pos;
 extern point my_intercept_pos;
 
+// The last race: the cycle, see time and world revision it was computed
+// for (-2, -2 at start) and its result (12 at start).
+struct race_cache {
+  int cycle;
+  int view_time;
+  unsigned revision;
+  int result;
+};
+extern race_cache who_control_cache;
+
 // Fills the race results and returns the ball-control code (wwb_state);
 // computed once per cycle, see and world revision, else from its cache.
 int Who_control_ball();

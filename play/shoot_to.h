@@ -13,6 +13,14 @@ enum shoot_result : int {
   SHOOT_FAILED = 3,        // target unknown or the setter refused the kick
 };
 
+// The answer of Time_to_shoot, kept for the cycle it was computed in
+// (play_on only).
+struct shoot_time_cache_t {
+  int cycle;  // -2 while empty
+  int value;
+};
+extern shoot_time_cache_t shoot_time_cache;
+
 // Set while the kick is being prepared (a stop first, or the planner
 // sending the ball toward the final-kick position).
 extern int kick_preparing;

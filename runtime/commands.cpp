@@ -10,6 +10,9 @@
 #include "runtime/events.h"
 #include "runtime/log.h"
 #include "play/goalie_behaviours.h"
+#include "play/kick_estimates.h"
+#include "play/race.h"
+#include "world/body_model.h"
 #include "world/queries.h"
 #include "runtime/server_params.h"
 #include "world/codec.h"
@@ -66,17 +69,106 @@ int com_turn(double moment) {
   return 1;
 }
 
-// Placeholder until the kick skills exist: only the checks and caps of a
-// kick, without the revisions for a collision, a kick into the own body or
-// an opponent at the ball.
-int com_kick(double power, double direction) {
-  command_slot& slot = agent_record.motor_command;
-  if (slot.Command_ID != CMD_NONE) return 0;
-  if (!is_finite(power) || !is_finite(direction)) return 0;
+namespace {
+
+// The kick's revisions, in front of its checks: a ball that may have
+// collided with the player, a ball kicked into the own body, an opponent
+// that reaches the ball in this very cycle. power and direction come in as
+// sent (finite, power not negative) and leave revised.
+void revise_kick(double& power, double& direction) {
+  const server_params_t& p = server_params;
+  const agent_record_t& me = agent_record;
+  const ball_t& ball = field.ball;
+  const bool velocity_known = !unknown_dir(ball.vel_polar.dir);
+  // The ball's velocity in the body frame.
+  const polar w = velocity_known ? polar_rotate(ball.vel_polar, ball.polar.dir) : polar{0, 0};
+  const polar own_velocity{me.speed, me.speed_dir};
+
+  if (field.view_time != me.current_time && ball_collision_flag && velocity_known) {
+    if (tracing) trace_text("com_kick: possible ball collision - ");
+    const polar kv{kick_accel(power), direction};
+    // Where the ball would lie after the kick.
+    const polar after = polar_add(kv, polar_add(ball.polar, polar{0.1 * w.dist, w.dir}));
+    if (after.dist < p.kickable) {
+      if (tracing) trace_text("softing isn't required.\n");
+    } else {
+      if (tracing) trace_text("softing.\n");
+      const polar d = polar_add(kv, w);
+      power = kick_power_for_accel(0.7 * ball.vel_polar.dist);
+      direction = angle_bisector_near(d.dir, direction);
+    }
+  } else if (velocity_known) {
+    polar kv{kick_accel(power), direction};
+    // The ball relative to the player one cycle after the kick.
+    const polar q = polar_sub(polar_add(polar_add(kv, w), ball.polar), own_velocity);
+    if (q.dist < p.player_size + p.ball_size + p.ball_rand) {
+      if (tracing) {
+        trace_text("com_kick: kick with norm = ");
+        trace_polar(kv);
+        trace_text(" goto collide at vector ");
+        trace_polar(q);
+        trace_text(" - softing.\n");
+      }
+      // The nearest safe point in the same direction.
+      const polar r{2 * (p.player_rand + p.ball_rand) + p.ball_collide_dist, q.dir};
+      kv = polar_sub(polar_sub(polar_add(r, own_velocity), ball.polar), w);
+      power = kick_power_for_accel(kv.dist);
+      direction = kv.dir;
+    }
+  }
+
+  if (opp_itime == 0) {
+    if (tracing) trace_text("com_kick: opponent can kick ball too.\n");
+    const polar kv{kick_accel(power), direction};
+    // The direction in which the ball would leave.
+    const polar v = velocity_known ? polar_add(kv, w) : kv;
+    const double g = std::fabs(norm_angle(direction + me.body_dir));
+    polar strongest;
+    if ((g < std::numbers::pi / 4 && me.pos.x > 0 && me.pos.x < 26.25) || g < std::numbers::pi / 8) {
+      if (tracing) {
+        trace_text("com_kick: try max kick to defined dir ");
+        trace_angle(v.dir);
+        trace_newline();
+      }
+      strongest = max_kick_vector(v.dir);
+    } else {
+      // Away to the wing on the own side, straighter the nearer the line.
+      double a = 0.2 * std::numbers::pi * (1 - ramp(std::fabs(me.pos.y), 0, 27.2));
+      if (me.pos.y < 0) a = -a;
+      const double fixed = norm_angle(a - me.body_dir);
+      if (tracing) {
+        trace_text("com_kick: try max kick to fixed(by_pos) dir ");
+        trace_angle(fixed);
+        trace_newline();
+      }
+      strongest = max_kick_vector(fixed);
+    }
+    power = kick_power_for_accel(strongest.dist);
+    direction = strongest.dir;
+  }
+}
+
+// A negative power kicks the other way.
+void flip_negative(double& power, double& direction) {
   if (power < 0) {
     direction = norm_angle(direction - std::numbers::pi);
     power = -power;
   }
+}
+
+}  // namespace
+
+int com_kick(double power, double direction) {
+  command_slot& slot = agent_record.motor_command;
+  if (slot.Command_ID != CMD_NONE) return 0;
+  // Refused before the revisions, which could otherwise turn a kick that
+  // is no number into a valid one; they judge the kick as it would be sent.
+  if (!is_finite(power) || !is_finite(direction)) return 0;
+  flip_negative(power, direction);
+  power = dmin(power, server_params.max_power);
+  revise_kick(power, direction);
+  if (!is_finite(power) || !is_finite(direction)) return 0;
+  flip_negative(power, direction);
   power = dmin(power, server_params.max_power);
   direction = clamp_to(direction, server_params.min_moment, server_params.max_moment);
   slot.kick_power = power;

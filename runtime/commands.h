@@ -13,7 +13,9 @@ int com_move(double x, double y);
 int com_dash(double power);
 // moment in radians; at least one degree.
 int com_turn(double moment);
-// power and direction (radians, relative to the body).
+// power and direction (radians, relative to the body). Before its checks
+// the kick is revised for a ball that may have hit the player, a ball
+// kicked into the own body and an opponent that reaches the ball now.
 int com_kick(double power, double direction);
 // direction in radians relative to the body; only in play_on and not
 // while a catch ban runs.

@@ -124,7 +124,10 @@ int send_motor_command() {
       dump_neck_command();
       trace_closing(51);
     }
-    return send_command(motor, &neck);
+    const int sent = send_command(motor, &neck);
+    // The neck turn went out too: the body report checks it for this cycle.
+    if (sent) neck.send_time = me.current_time;
+    return sent;
   }
   // Apart, the body command first; neither has a closing line.
   const int motor_sent = send_alone(motor, motor_banner, dump_motor_command, 0);

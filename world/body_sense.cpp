@@ -105,6 +105,7 @@ void empty_if_stale(command_slot& slot) {
 
 void process_sense_body() {
   const sense_body_info& report = current_message().payload.sense_body;
+  ++world_revision;
   if (tracing) {
     trace_text("Body time ");
     trace_int(report.time);

@@ -32,6 +32,7 @@ void place_goalpost(goalpost& post, point pos) {
 }  // namespace
 
 void init_field() {
+  ++world_revision;
   std::memset(&prev_field, 0, sizeof prev_field);
   field.first_see = 1;
   field.from_see = 0;

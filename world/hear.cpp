@@ -146,6 +146,7 @@ const char* team_message_payload(const char* text) {
 
 void Hear() {
   const hear_info& h = current_message().payload.hear;
+  ++world_revision;
   if (tracing) {
     trace_text("Hear time=");
     trace_int(h.time);

@@ -57,8 +57,12 @@ void simulate_tracked(point old_pos, double old_body_dir, polar move, double tur
   sim_object(p, v, tracked_object.pos, tracked_object.vel, move, server_params.player_decay, turn);
 }
 
+// A goal stands where it stands: only its polars follow the agent. Its
+// pos is fixed (default_goalposts), even where sim_object's body frame
+// would write one from the polar while the body direction is unknown.
 void simulate_goalpost(goalpost& g, polar move, double turn) {
-  sim_object(g.pos, g.global_vel, g.polar, g.vel_polar, move, 0, turn);
+  point fixed = g.pos;
+  sim_object(fixed, g.global_vel, g.polar, g.vel_polar, move, 0, turn);
   g.vel_polar = {0, 0};
   g.global_vel = {0, 0};
 }
@@ -333,6 +337,8 @@ void simulator(int t) {
   if (ball.time != UNKNOWN_TIME && carrier != nullptr && !seen_now) {
     ball.polar = polar_add(carrier->polar, offset);
     ball.vel_polar = {0, DIR_ERR};
+    // Every behaviour that reads pos must find the ball where polar says.
+    if (body_dir_known()) ball.pos = polar2glob(ball.polar);
   }
 
   default_goalposts();

@@ -153,6 +153,7 @@ void final_update(int t) { complete_field(t, true); }
 void process_see() {
   agent_record_t& a = agent_record;
   visual_info& see = current_message().payload.visual;
+  ++world_revision;
 
   learn_opponent_name(see);
   forget_stale_objects();

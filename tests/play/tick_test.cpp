@@ -101,7 +101,7 @@ TEST_F(TickTest, BigAbortDeclaresPlayOnAfterTheDropTimeAndAHundred) {
 TEST_F(TickTest, ALeadOfTm1ThatChangesAsksForANewChoiceButNotOfTheGoalieOrReceiver) {
   prev_tm1_ahead = !prev_tm1_ahead;
   Tick();
-  EXPECT_EQ(agent_record.now_decide, 1);
+  EXPECT_NE(agent_record.behave, never_asks);  // chosen anew in this cycle
 
   SetUp();
   prev_tm1_ahead = !prev_tm1_ahead;

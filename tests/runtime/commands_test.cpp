@@ -169,23 +169,6 @@ TEST(Setters, GoalieMovesAfterACatchAreCounted) {
   EXPECT_EQ(moves_after_catch, 3);
 }
 
-TEST(Setters, KickPlaceholderChecksAndCaps) {
-  fresh_cycle();
-  EXPECT_EQ(com_kick(-50, 0), 1);
-  EXPECT_EQ(motor().kick_power, 50);
-  EXPECT_NEAR(std::fabs(motor().kick_dir), pi, 1e-12);
-  fresh_cycle();
-  EXPECT_EQ(com_kick(150, 0.5), 1);
-  EXPECT_EQ(motor().kick_power, 100);
-  EXPECT_EQ(motor().kick_dir, 0.5);
-  fresh_cycle();
-  EXPECT_EQ(com_kick(50, nan), 0);
-  EXPECT_EQ(motor().Command_ID, CMD_NONE);
-  com_dash(30);
-  EXPECT_EQ(com_kick(50, 0), 0);
-  EXPECT_EQ(motor().Command_ID, CMD_DASH);
-}
-
 TEST(Setters, SayStampsTheTextAndWarnsOfBadOnes) {
   fresh_cycle();
   agent_record.current_time = 100;

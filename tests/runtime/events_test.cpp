@@ -69,13 +69,16 @@ TEST_F(EventsTest, CycleEmptiesTheSlotsAndRecordsItsTime) {
   agent_record.last_tick_time = 3;
   agent_record.narrowing_requested = 1;
   agent_record.view_narrowed = 1;
-  // Filled in an earlier cycle; this cycle's behaviour asks for nothing.
+  // Filled in an earlier cycle.
   agent_record.motor_command.Command_ID = CMD_DASH;
   agent_record.neck_command.Command_ID = CMD_TURN_NECK;
   agent_record.sensor_command.Command_ID = CMD_CHANGE_VIEW;
   agent_record.say_command.Command_ID = CMD_SAY;
-  agent_record.behave = [] { return 0; };
+  // No behaviour: the cycle then asks for no view or neck either.
+  agent_record.behave = nullptr;
+  testing::internal::CaptureStderr();
   on_alarm(SIGALRM);
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_NONE);
   EXPECT_EQ(agent_record.neck_command.Command_ID, CMD_NONE);
   EXPECT_EQ(agent_record.sensor_command.Command_ID, CMD_NONE);

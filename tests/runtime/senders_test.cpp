@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "link/parser.h"
+#include "link/playmode.h"
 #include "link/udp_peer.h"
+#include "world/body_sense.h"
+#include "world/field.h"
 #include "runtime/log_capture.h"
 #include "runtime/server_params.h"
 
@@ -46,7 +50,29 @@ TEST_F(SendersTest, DashWithNeckGoesOutAsOneDatagramAndCountsBoth) {
   EXPECT_EQ(agent_record.all_sends, 1u);
   EXPECT_EQ(agent_record.faults, 0u);
   EXPECT_EQ(agent_record.motor_command.send_time, 42);
-  EXPECT_EQ(agent_record.neck_command.send_time, 7);  // travelled inside the dash
+  // Travelled inside the dash, so the next body report checks it too.
+  EXPECT_EQ(agent_record.neck_command.send_time, 42);
+}
+
+TEST_F(SendersTest, LostNeckTurnOfACombinedDatagramIsCountedNotInTime) {
+  agent_record.stat_time = 42;
+  field.playmode = PM_PLAY_ON;
+  agent_record.motor_command.Command_ID = CMD_DASH;
+  agent_record.motor_command.dash_power = 50;
+  agent_record.neck_command.Command_ID = CMD_TURN_NECK;
+  agent_record.neck_command.neck_angle = 0.3;
+  agent_record.neck_command.send_time = 7;
+  ASSERT_EQ(send_motor_command(), 1);
+
+  // The server executed the dash but not the neck turn.
+  sense_body_info report{};
+  report.time = 43;
+  report.dash_count = 1;
+  update_stat(report);
+  EXPECT_EQ(agent_record.NotInTime.count[CNT_TURN_NECK], 1u);
+  EXPECT_EQ(agent_record.NotInTime.count[CNT_DASH], 0u);
+  EXPECT_EQ(agent_record.neck_command.Command_ID, CMD_NONE);
+  EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_DASH);
 }
 
 TEST_F(SendersTest, EachBodyCommandCombinesWithTheNeckExceptAMove) {

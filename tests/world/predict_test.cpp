@@ -310,6 +310,23 @@ TEST_F(PredictTest, GoalpostsStayAndLoseAnyVelocity) {
   EXPECT_NEAR(field.our_goal.polar.dist, 53.1, eps);
 }
 
+TEST_F(PredictTest, GoalpostPlaceStaysWhileTheBodyDirectionIsUnknown) {
+  agent_record.body_dir = DIR_ERR;
+  goalpost& g = field.opp_goal;
+  g.time = 10;
+  g.pos = {52.5, 0};
+  g.polar = {20, 0.5};  // seen relative to a body of unknown direction
+  g.global_vel = {0, 0};
+  g.vel_polar = {0, 0};
+  command(CMD_TURN, 0.3);
+  simulator(11);
+  // The polar turns with the agent; the place is the goal's own.
+  EXPECT_NEAR(g.polar.dist, 20, eps);
+  EXPECT_NEAR(g.polar.dir, 0.2, eps);
+  EXPECT_DOUBLE_EQ(g.pos.x, 52.5);
+  EXPECT_DOUBLE_EQ(g.pos.y, 0);
+}
+
 TEST_F(PredictTest, ObjectKnownByDirectionOnlyTurnsWithTheAgent) {
   player_record& m = teammate_at({5, 0}, {0, 0});
   m.polar = {UNKNOWN_DIST, 0.5};
@@ -397,6 +414,22 @@ TEST_F(PredictTest, CarriedBallGoesWithItsCarrier) {
   EXPECT_NEAR(m.pos.x, 6, eps);
   EXPECT_NEAR(field.ball.polar.dist, 6.5, eps);
   EXPECT_DOUBLE_EQ(field.ball.vel_polar.dir, DIR_ERR);
+  // Its place agrees with its polar.
+  EXPECT_NEAR(field.ball.pos.x, 6.5, eps);
+  EXPECT_NEAR(field.ball.pos.y, 0, eps);
+
+  // Without a body direction the place is left as it was.
+  SetUp();
+  agent_record.body_dir = DIR_ERR;
+  ball_at({5.5, 0}, {0, 0});
+  player_record& n = teammate_at({5, 0}, {0, 0});
+  n.vel_polar = {1, 0};
+  TM1 = &n;
+  tm1_itime = 0;
+  field.from_see = 0;
+  simulator(11);
+  EXPECT_NEAR(field.ball.polar.dist, 6.5, eps);
+  EXPECT_DOUBLE_EQ(field.ball.pos.x, 5.5);
 }
 
 TEST_F(PredictTest, CommandMotion) {
