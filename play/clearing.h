@@ -5,6 +5,10 @@
 
 #include "runtime/agent_record.h"
 
+// 1 while choose_ball_action runs, so that the behaviour it starts cannot
+// start it again.
+extern int choose_guard;
+
 int Clear_ball();
 int shootout();
 double clear_threshold();
