@@ -77,20 +77,9 @@ void walk_back_blind() {
 
 }  // namespace
 
-int goalie_base_pos() {
-  agent_record_t& me = agent_record;
+point goalie_base_target(point P) {
   const server_params_t& sp = server_params;
   const formation& task = current_task();
-
-  point P = field.ball.pos;
-  if (TM1 != nullptr && tm1_itime < opp_itime) P = tm1_intercept_pos;
-  else if (OPP != nullptr) P = opp_intercept_pos;
-
-  if (!own_body_dir_known()) {
-    walk_back_blind();
-    return 0;
-  }
-
   const point G{-52.5, P.y * sp.goal_size / 68};
   const point B{-52.5, P.y < 0 ? -sp.goal_size * 0.5 : sp.goal_size * 0.5};
   const point D{-52.5 + task.Shootable, 0};
@@ -115,6 +104,23 @@ int goalie_base_pos() {
     X.x += (1 - ramp(task.Shootable, 0, 3 * sp.catch_area_length)) * sp.kickable;
   }
   X.y = sign_of(X.y) * dmin(std::fabs(X.y), sp.goal_size * 0.5 - 0.9 * sp.catch_area_length);
+  return X;
+}
+
+int goalie_base_pos() {
+  agent_record_t& me = agent_record;
+  const server_params_t& sp = server_params;
+  const formation& task = current_task();
+
+  point P = field.ball.pos;
+  if (TM1 != nullptr && tm1_itime < opp_itime) P = tm1_intercept_pos;
+  else if (OPP != nullptr) P = opp_intercept_pos;
+
+  if (!own_body_dir_known()) {
+    walk_back_blind();
+    return 0;
+  }
+  const point X = goalie_base_target(P);
 
   const double r = ramp(point_distance(me.pos, P), task.active_radius, task.passive_radius);
   const double pace = (1 - 0.3 * r) * sp.player_max_speed;
