@@ -524,16 +524,17 @@ TEST(AfterCatch, KickStagePassesAboveAHalf) {
   just_caught();
   goalie_caught = 0;
   after_catch_state = {3, 4, TEST_TIME, 0.6};
-  // "pass" runs in every kick run; it keeps the choice, so the kick stage
-  // takes its four runs.
-  for (int left = 3; left >= 0; --left) {
-    SCOPED_TRACE(left);
+  // "pass" runs in every kick run; the stage lasts four runs unless the
+  // pass asks for a new choice.
+  int runs = 0;
+  while (after_catch_state.stage == 3 && runs < 4) {
+    ++runs;
+    SCOPED_TRACE(runs);
     run_after_catch();
     EXPECT_STRNE(shoot_state.mode, "out");
-    if (left > 0) {
-      EXPECT_EQ(after_catch_state.stage, 3);
-      EXPECT_EQ(after_catch_state.stage_counter, left);
-    }
+    const bool stays = runs < 4 && !agent_record.now_decide;
+    EXPECT_EQ(after_catch_state.stage, stays ? 3 : 4);
+    EXPECT_EQ(after_catch_state.stage_counter, stays ? 4 - runs : 3);
   }
   EXPECT_EQ(after_catch_state.stage, 4);
   EXPECT_EQ(after_catch_state.stage_counter, 3);
