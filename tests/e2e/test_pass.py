@@ -22,10 +22,12 @@ TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 PASSER = (-10.0, 0.0)
 RECEIVER = (5.0, 3.0)
-# One opponent, a defender far off the way of the pass: with him the last
+# Two opponents. A defender far off the way of the pass: with him the last
 # but one (a goalie is assumed in his goal), the offside line lies at his x,
-# beyond 7.
+# beyond 7. A forward standing 4 m before 2, off to the side of the pass:
+# he makes the dribble worse than the pass.
 DEFENDER = (20.0, -8.0)
+PRESSER = (-6.0, -1.2)
 # A midfielder who passes freely and a forward ahead of him who keeps his
 # place wherever the ball is.
 TEAM_CONF = team_conf("Red", {2: "Abel", 7: "Gideon"}, {"Flat": {
@@ -34,7 +36,8 @@ TEAM_CONF = team_conf("Red", {2: "Abel", 7: "Gideon"}, {"Flat": {
 CYCLES = 30
 # Seconds between two steps of the clock: the simulator's step.
 STEP = 0.1
-# The receiver's reaction to the message: cycles allowed after it.
+# The receiver's reaction to the message: cycles allowed after it; the
+# game runs two cycles longer, so that the state after it is known.
 REACTION = 3
 
 # "P", the receiver, target x and y (two digits each), ball velocity x, y.
@@ -49,12 +52,13 @@ def run_game(directory):
     """One game: both agents join while the clock stands (the test steps
     it, one step every STEP seconds), so that neither moves before the
     other is there; the ball lies at 2's foot from the start. It ends
-    REACTION cycles after the first "P" message, or CYCLES cycles after the
-    start."""
+    REACTION + 2 cycles after the first "P" message, or CYCLES cycles after
+    the start."""
     with PhysicsServer(play_mode="play_on", manual=True, right="Blue", lifetime=60) as server:
         server.expect_agent("l", 2, *PASSER, body=0.0)
         server.expect_agent("l", 7, *RECEIVER, body=180.0)
         server.place_player("r", 4, *DEFENDER, body=180.0)
+        server.place_player("r", 9, *PRESSER, body=180.0)
         server.place_ball(PASSER[0] + 0.5, PASSER[1])
         agents = []
 
@@ -81,12 +85,12 @@ def run_game(directory):
                 raise AssertionError("7 did not join")
             time.sleep(STEP)
             end = CYCLES
-            for n in range(CYCLES + REACTION):
+            for _ in range(CYCLES + REACTION + 2):
                 server.step()
                 time.sleep(STEP)
                 said = pass_said()
                 if said:
-                    end = min(end, server.time + REACTION)
+                    end = min(end, said[0].time + REACTION + 2)
                 if server.time >= end:
                     break
             server.end_game()

@@ -11,10 +11,13 @@
 #include <numbers>
 #include <string>
 
+#include "alloc_counter.h"
+
 #include "link/playmode.h"
 #include "play/dispatch.h"
 #include "play/draw.h"
 #include "play/dribble.h"
+#include "play/dribble_state.h"
 #include "play/intercept.h"
 #include "play/kick_estimates.h"
 #include "play/kick_cycle.h"
@@ -182,6 +185,42 @@ TEST(Pass, UnknownBallVelocityCountsAsAtRest) {
   EXPECT_NEAR(pass_mem.np.x, field.ball.pos.x + a * std::cos(kick.kick_dir), eps);
 }
 
+TEST(Pass, TheRunAfterTheFirstRatesThePassOnceMore) {
+  struct Case {
+    const char* name;
+    int now_decide;
+    bool ball_at_foot;
+    bool rated_again;
+  };
+  const Case cases[] = {
+      {"a continued pass with the ball at the foot: rated again", 0, true, true},
+      {"a new choice: not rated again", 1, true, false},
+      {"the ball out of reach: not rated again", 0, false, false},
+  };
+  for (const auto& c : cases) {
+    passer();
+    if (!c.ball_at_foot) place_ball({3, 3});
+    // A candidate the estimate would not give: slightly off the receiver.
+    pass_candidate1.vector = {10, 0.3};
+    reestimate_request = 1;
+    agent_record.now_decide = c.now_decide;
+    pass();
+    EXPECT_EQ(pass_candidate1.vector.dir != 0.3, c.rated_again) << c.name;
+    EXPECT_EQ(pass_candidate1.unum, 7) << c.name;
+    // Only a new pass asks for it again.
+    EXPECT_EQ(reestimate_request, c.now_decide) << c.name;
+  }
+}
+
+TEST(Pass, AWholePassAllocatesNothing) {
+  passer();
+  const std::size_t before = heap_allocations();
+  pass();
+  next_cycle();
+  pass();
+  EXPECT_EQ(heap_allocations(), before);
+}
+
 // ---- "pass", the run after the final kick ----
 
 struct SecondRunCase {
@@ -260,6 +299,7 @@ struct DelayCase {
   const char* name;
   std::function<void()> scene;
   bool delayed;
+  bool half_step = false;  // the dribble is given half a kick reach toward the receiver
 };
 
 // A stale candidate for a passer of the role at (my_x, 0), an opponent
@@ -290,8 +330,8 @@ TEST(Pass, DelayOfAStaleCandidate) {
        [] { stale_passer(ROLE_F, 3, false); }, true},
       {"forward, 3 cycles, receiver out of reach: not delayed",
        [] { stale_passer(ROLE_F, 3, true); }, false},
-      {"forward, 4 cycles, receiver out of reach: delayed",
-       [] { stale_passer(ROLE_F, 4, true); }, true},
+      {"forward, 4 cycles, receiver out of reach: delayed, a half step toward him",
+       [] { stale_passer(ROLE_F, 4, true); }, true, true},
       {"defender (k 3), 4 cycles, receiver out of reach: not delayed",
        [] { stale_passer(ROLE_D, 4, true); }, false},
       {"fresh candidate: never delayed", [] { passer(); }, false},
@@ -301,6 +341,13 @@ TEST(Pass, DelayOfAStaleCandidate) {
          cand_stale = 1;
        },
        true},
+      {"stale, no opponent, receiver out of reach: delayed, a half step toward him",
+       [] {
+         passer();
+         cand_stale = 1;
+         pass_candidate1.vector.dir = -2.5;
+       },
+       true, true},
       {"stale in a free kick: not delayed",
        [] {
          passer();
@@ -348,6 +395,11 @@ TEST(Pass, DelayOfAStaleCandidate) {
       EXPECT_NEAR(tracked_object.pos.dist, pass_candidate1.vector.dist, eps) << c.name;
       EXPECT_NEAR(tracked_object.vel.dist, 0, eps) << c.name;
       EXPECT_EQ(reestimate_request, 0) << c.name;
+      EXPECT_EQ(dribble_task.delay_pass, 1) << c.name;
+      const polar half{0.5 * server_params.kickable, pass_candidate1.vector.dir};
+      const bool half_step = std::fabs(dribble_task.local_task.dist - half.dist) < eps &&
+                             std::fabs(dribble_task.local_task.dir - half.dir) < eps;
+      EXPECT_EQ(half_step, c.half_step) << c.name;
     } else {
       EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_KICK) << c.name;
       EXPECT_GE(pass_mem.stage, 1) << c.name;

@@ -217,11 +217,12 @@ TEST(Shoot, CrossWhenTheGoalieStandsNearTheLine) {
   for (int draw : {1, 2, 5}) {
     goalie_near_the_line();
     queue_rand(draw);
+    queue_rand(1);  // the cross pass's own draw: the cross itself
     EXPECT_EQ(shoot(), 0) << draw;
     EXPECT_STREQ(shoot_state.mode, "crossing") << draw;
     EXPECT_EQ(shoot_state.vector.dir, shoot_vector().dir) << draw;
     EXPECT_EQ(agent_record.now_decide, 0) << draw;
-    EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_NONE) << draw;
+    EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_KICK) << draw;
     EXPECT_EQ(agent_record.behave, shoot) << draw;
   }
 }

@@ -112,6 +112,7 @@ TEST_F(TickTest, ALeadOfTm1ThatChangesAsksForANewChoiceButNotOfTheGoalieOrReceiv
   SetUp();
   prev_tm1_ahead = !prev_tm1_ahead;
   agent_record.behave = receive_pass;
+  recv_pass_state.WaitPass = 10;  // as the hear handlers leave it
   Tick();
   EXPECT_EQ(prev_tm1_ahead, tm1_itime < my_itime);
   EXPECT_EQ(agent_record.behave, receive_pass);
