@@ -24,6 +24,9 @@ struct intercept_plan_t {
 };
 extern intercept_plan_t intercept_plan;
 
+// Run function of "intercept ball": 1 in the cycle the plan's destination
+// is reached, else 0. A call made while it runs (through a behaviour it
+// runs itself) returns 0 at once and changes nothing.
 int intercept_ball();
 void intercept_print_params();
 

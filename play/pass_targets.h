@@ -4,6 +4,17 @@
 
 #include "world/geometry.h"
 
+// The last computed Endvel_pos, answered again for the same points within
+// the same cycle (whatever the age).
+struct endvel_cache_t {
+  int cycle;           // current_time of the call; -2 before the first
+  double end_speed;    // metres per cycle on arrival
+  double start_speed;  // the kick speed that goes with it
+  polar dest;
+  polar src;
+};
+extern endvel_cache_t endvel_cache;
+
 // dest the pass point, src the receiver, both relative; age the cycles
 // since the receiver's record was updated. The kick speed goes to *start
 // when given.

@@ -282,7 +282,10 @@ void change_neck_state() {
       trace_text("change_neck_state: have field for currect tracked object - now is invalid.\n");
     tracked_object.valid = 0;
   }
-  if (field.ball.conf <= low_conf(agent_record.view_width)) {
+  // A ball never seen has no place (its polar is zero): there is no
+  // direction to look for it in.
+  const bool ball_placed = field.ball.polar.dist >= 0.0001;
+  if (field.ball.conf <= low_conf(agent_record.view_width) && ball_placed) {
     if (tracing) trace_text("change_neck_state: ball confidence too low - set ball.\n");
     track_ball();
   } else if (!tracked_object.valid && ball_known()) {

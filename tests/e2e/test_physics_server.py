@@ -791,7 +791,9 @@ class AgentTest(unittest.TestCase):
         self.assertEqual(texts[0], "(init Red (version 7.000))")
         self.assertEqual([m for _, _, m in modes], ["before_kick_off", "kick_off_l", "time_over"])
         in_game = [m for m in sees if m.step < modes[-1][0]]
-        self.assertGreater(len(in_game), 20)
+        # the taker of the kick-off looks around with a wide view: a see in
+        # every third cycle of the game
+        self.assertGreater(len(in_game), 8)
         # it took in (nearly) every see of the game: the report counts them
         seen = re.search(r"See  processing :.* /\s+(\d+)\n", done.stderr)
         self.assertIsNotNone(seen, done.stderr)
@@ -810,7 +812,10 @@ class AgentTest(unittest.TestCase):
                            + sent.text + "\n")
             if at < 0:
                 continue   # replaced by a newer one before the agent read it
-            found = LOC.search(text, at)
+            end = text.find("End recv:", at)
+            if text.find("SEE: estimation of global location", at, end) < 0:
+                continue   # not applied (the first see of the clock's time 0)
+            found = LOC.search(text, at, end)
             self.assertIsNotNone(found)
             x, y, body = map(float, found.groups())
             pose = sent.receiver

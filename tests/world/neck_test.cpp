@@ -129,6 +129,24 @@ TEST_F(NeckTest, LowBallConfidenceTakesTheNeck) {
   }
 }
 
+// A ball never seen (conf 0, no place) gives no direction to look in: the
+// behaviour's object is followed, and with none the neck looks straight
+// ahead instead of turning to its limit.
+TEST_F(NeckTest, BallNeverSeenDoesNotTakeTheNeck) {
+  agent_record.head_angle = 0.6;
+  set_tracked_object(polar{8, 0.5}, polar{0, 0}, 0);
+  change_neck_state();
+  EXPECT_EQ(tracked_object.is_ball, 0);
+  EXPECT_NEAR(neck().neck_angle, 0.5 - 0.6, eps);
+
+  new_cycle();
+  reset_tracked_object();
+  com_turn(pi);
+  change_neck_state();
+  EXPECT_EQ(tracked_object.valid, 0);
+  EXPECT_NEAR(neck().neck_angle, -0.6, eps);
+}
+
 TEST_F(NeckTest, LookStraightWhileHoldingOrKickingIn) {
   for (behave_fn b : {behave_fn{After_catch}, behave_fn{kickin}}) {
     SetUp();

@@ -1,0 +1,384 @@
+#include "play/intercept.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <ostream>
+#include <string>
+
+#include "play/play_world.h"
+#include "runtime/agent_record.h"
+#include "runtime/log_capture.h"
+#include "runtime/server_params.h"
+#include "world/field.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double deg = pi / 180;
+
+point at(double dist, double degrees) {
+  return {dist * std::cos(degrees * deg), dist * std::sin(degrees * deg)};
+}
+
+// A velocity of the given speed pointing from `from` toward `to`.
+point toward(point from, point to, double speed) {
+  const double dx = to.x - from.x;
+  const double dy = to.y - from.y;
+  const double d = std::hypot(dx, dy);
+  return {speed * dx / d, speed * dy / d};
+}
+
+// What the motor slot holds after a call.
+struct motor {
+  int id;
+  double value;  // dash or kick power, turn moment in degrees
+  double dir;    // kick direction in degrees
+};
+constexpr motor none{CMD_NONE, 0, 0};
+constexpr motor turn(double degrees) { return {CMD_TURN, degrees, 0}; }
+constexpr motor dash(double power) { return {CMD_DASH, power, 0}; }
+constexpr motor kick(double power, double degrees) { return {CMD_KICK, power, degrees}; }
+// Any turn or dash of the plan's way.
+constexpr motor moving{-1, 0, 0};
+
+void expect_motor(motor want) {
+  const command_slot& slot = agent_record.motor_command;
+  if (want.id == -1) {
+    EXPECT_TRUE(slot.Command_ID == CMD_DASH || slot.Command_ID == CMD_TURN) << slot.Command_ID;
+    return;
+  }
+  ASSERT_EQ(slot.Command_ID, want.id);
+  if (want.id == CMD_TURN) {
+    EXPECT_NEAR(slot.turn_moment / deg, want.value, 0.01);
+  } else if (want.id == CMD_DASH) {
+    EXPECT_NEAR(slot.dash_power, want.value, 0.01);
+  } else if (want.id == CMD_KICK) {
+    EXPECT_NEAR(slot.kick_power, want.value, 0.01);
+    EXPECT_NEAR(std::fabs(norm_angle(slot.kick_dir - want.dir * deg)), 0, 0.001);
+  }
+}
+
+// The agent at the origin facing +x, standing, at the first run after a
+// new choice.
+void fresh_choice(int goalie = 0) {
+  play_world({0, 0}, 0);
+  agent_record.goalie = goalie;
+  agent_record.speed = 0;
+  agent_record.speed_dir = 0;
+  agent_record.now_decide = 1;
+}
+
+struct single_case {
+  const char* label;
+  int goalie;
+  point ball;
+  point vel;
+  bool vel_known;
+  double speed;      // own speed along the body
+  double effort;
+  int someone_at_ball;
+  motor want;
+  int mode;
+  int now_decide;    // asked for a new choice
+  const char* text;  // target_text, or nullptr for the plan's vector
+  const char* trace; // a line the call writes (tracing build)
+};
+
+void PrintTo(const single_case& c, std::ostream* os) { *os << c.label; }
+
+class InterceptSingle : public ::testing::TestWithParam<single_case> {};
+
+TEST_P(InterceptSingle, OneCall) {
+  const single_case& c = GetParam();
+  fresh_choice(c.goalie);
+  agent_record.speed = c.speed;
+  agent_record.effort = c.effort;
+  if (c.vel_known) {
+    place_ball(c.ball, c.vel);
+  } else {
+    place_ball_unknown_velocity(c.ball);
+  }
+  field.someone_at_ball = c.someone_at_ball;
+  log_capture log;
+
+  EXPECT_EQ(intercept_ball(), 0);
+
+  expect_motor(c.want);
+  EXPECT_EQ(intercept_plan.intercept_mode, c.mode);
+  EXPECT_EQ(agent_record.now_decide, c.now_decide);
+  if (c.text) {
+    EXPECT_STREQ(intercept_plan.target_text, c.text);
+    // No plan was made.
+    EXPECT_EQ(intercept_plan.time, 0);
+    EXPECT_EQ(intercept_plan.dst_pos.x, 0);
+    EXPECT_EQ(intercept_plan.dst_pos.y, 0);
+  } else {
+    EXPECT_EQ(std::strncmp(intercept_plan.target_text, "target vector (", 15), 0)
+        << intercept_plan.target_text;
+    EXPECT_EQ(intercept_plan.CalcNeed, 0);
+  }
+  if (tracing && c.trace) {
+    EXPECT_NE(log.text().find(c.trace), std::string::npos) << log.text();
+  }
+}
+
+constexpr point rest{0, 0};
+
+// The agent stands at the origin facing +x (c = 0.535, o = 0.46, kickable
+// 1.1, the goalie's radius 1.9).
+const single_case single_cases[] = {
+    // Rolling away at 0.5 at 1.0 m, at the reach's edge: the stop kick,
+    // harder by a fifth, back toward the player.
+    {"ball_in_reach_stopped", 0, {1.0, 0}, {0.5, 0}, true, 0, 1, 0, kick(25.83, 180), 0, 1,
+     "ball controlable", "intercept_ball: for player complite.\n"},
+    {"goalie_ball_in_catch_area", 1, {1.8, 0}, {0.5, 0}, true, 0, 1, 0, none, 0, 1,
+     "ball controlable", "intercept_ball: for goalie complite.\n"},
+    // Unknown motion at 5 m: dash with inc_stamina within 25.5 degrees.
+    {"unknown_motion_inside_limit", 0, at(5, 25), rest, false, 0, 1, 0, dash(45), 5, 0,
+     "direct to ball", "intercept_ball: ball velocity unknown.\n"},
+    {"unknown_motion_beyond_limit", 0, at(5, 26), rest, false, 0, 1, 0, turn(26), 5, 0,
+     "direct to ball", nullptr},
+    // From 3 m at 1.2 straight at the player: 1.8 m next cycle, 1.2 after a
+    // dash, nothing in reach; 3 < 3 x 1.2.
+    {"coming_at_me_dash_forward", 0, {3, 0}, {-1.2, 0}, true, 0, 1, 0, dash(100), 6, 0,
+     "ball move direct to me", "intercept_ball: ball moving directly to me.\n"},
+    // From behind: the backward dash leaves it nearest (1.2 m).
+    {"coming_at_me_from_behind_dash_backward", 0, {-3, 0}, {1.2, 0}, true, 0, 1, 0, dash(-100), 6,
+     0, "ball move direct to me", " bwd pos.\n"},
+    // From 4.05 m at 1.5 at the goalie: 1.95 m after the dash, outside the
+    // one-step radius 1.9 but inside the catch area 2.0: a new choice next
+    // cycle.
+    {"goalie_coming_at_me_into_catch_area", 1, {4.05, 0}, {-1.5, 0}, true, 0, 1, 0, dash(100), 6,
+     1, "ball move direct to me", "intercept_ball: in control area on next tick.\n"},
+    {"rolling_away_slowly", 0, {2, 0}, {0.5, 0}, true, 0, 1, 0, dash(100), 7, 0,
+     "ball slow move direct out me", "intercept_ball: ball moving directly out of me.\n"},
+    // 30 degrees off the body line: sin 30 > 1.1 / (2.5 + 0.1).
+    {"rolling_away_off_the_body_line", 0, at(2, 30), toward(rest, at(2, 30), 0.5), true, 0, 1, 0,
+     turn(30), 7, 0, "ball slow move direct out me - need turn", nullptr},
+    {"lying_still_seen", 0, {6, 0}, rest, true, 0, 1, 0, dash(100), 5, 0, nullptr,
+     "Ball (seen) is stopped or anybody can change ball vel.\n"},
+    {"someone_at_rolling_ball", 0, {6, 0}, {0, 1.5}, true, 0, 1, 1, dash(100), 5, 0, nullptr,
+     "Ball (seen) is stopped or anybody can change ball vel.\n"},
+    // 2.5 m ahead coming at 0.8: 1.1 m after a forward dash, inside the
+    // goalie's 1.9.
+    {"goalie_one_step_forward", 1, {2.5, 0}, {-0.8, 0}, true, 0, 1, 0, dash(100), 4, 1,
+     "forward -> in next time control", "intercept_ball: near-mode = <forward>.\n"},
+    // The same from 2.6 m for a field player: 1.2 m after the dash is out of
+    // kick reach and 2.6 >= 3 x 0.8, so the side computation plans.
+    {"field_player_plans_instead", 0, {2.6, 0}, {-0.8, 0}, true, 0, 1, 0, moving, 3, 0, nullptr,
+     "intercept_ball: ball moving at side of us.\n"},
+    // Margins of the forward dash with effort 0.8 (|s| = 0.48): the ball
+    // 0.5 m in front after the dash -> speed |s| - 0.3, power 30.
+    {"one_step_forward_margin_in_front", 0, {1.5, 0}, {-0.52, 0}, true, 0, 0.8, 0, dash(30), 4, 1,
+     "forward -> in next time control", "intercept_ball: near-mode = <forward>.\n"},
+    // ... 0.52 m behind after it -> |s| - 0.6, power -20.
+    {"one_step_forward_margin_behind", 0, {1.2, 0}, {-1.24, 0}, true, 0, 0.8, 0, dash(-20), 4, 1,
+     "forward -> in next time control", "intercept_ball: near-mode = <forward>.\n"},
+    // Running forward at 0.5, the ball 0.6 m ahead next cycle: stopping
+    // keeps it best, the drift would bring it too close.
+    {"one_step_stop", 0, {1.3, 0}, {-0.7, 0}, true, 0.5, 1, 0, dash(-83.33), 4, 1,
+     "stop -> in next time control", "intercept_ball: near-mode = <stop>.\n"},
+    // The drift leaves the ball 0.7 m ahead: no command at all.
+    {"one_step_nothing", 0, {1.3, 0}, {-0.4, 0}, true, 0.5, 1, 0, none, 4, 1,
+     "decay -> in next time control", "intercept_ball: near-mode = <nothing>.\n"},
+    // The ball 1.2 m behind next cycle: a backward dash brings it to 0.6 m.
+    {"one_step_backward", 0, {-1.5, 0}, {0.3, 0}, true, 0, 1, 0, dash(-100), 4, 1,
+     "backward -> in next time control", "intercept_ball: near-mode = <backward>.\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Intercept, InterceptSingle, ::testing::ValuesIn(single_cases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The ball from 4 m at 1.2 straight at the player: 4 >= 3 x 1.2, so not
+// "coming at me"; a plan of the side computation.
+TEST(Intercept, BallComingFromFourMetresIsPlanned) {
+  fresh_choice();
+  place_ball({4, 0}, {-1.2, 0});
+  log_capture log;
+  intercept_ball();
+  EXPECT_TRUE(intercept_plan.intercept_mode == INTERCEPT_OPTIMAL ||
+              intercept_plan.intercept_mode == INTERCEPT_NONTURN);
+  if (tracing) {
+    EXPECT_NE(log.text().find("intercept_ball: ball moving at side of us.\n"), std::string::npos);
+    EXPECT_EQ(log.text().find("directly to me"), std::string::npos);
+  }
+}
+
+// The cycles of the chosen candidate, read back from its trace line.
+int traced_plan_time(const std::string& text, const char* path) {
+  const size_t at = text.rfind(path);
+  if (at == std::string::npos) return -1;
+  const size_t t = text.find(" and time ", at);
+  return std::atoi(text.c_str() + t + 10);
+}
+
+// A ball passing ahead across the body line: the plan is made at a see,
+// followed while the ball is out of view and made anew once it is seen.
+TEST(Intercept, PlanKeptWithoutSeeAndRecomputedAfterOne) {
+  fresh_choice();
+  place_ball({8, 10}, {0, -1.2});
+  log_capture log;
+
+  intercept_ball();
+  const std::string first = log.text();
+  ASSERT_TRUE(intercept_plan.intercept_mode == INTERCEPT_OPTIMAL ||
+              intercept_plan.intercept_mode == INTERCEPT_NONTURN);
+  ASSERT_EQ(intercept_plan.CalcNeed, 0);
+  const int kept = intercept_plan.time;
+  ASSERT_GE(kept, 2);
+  if (tracing) {
+    // A fresh plan of t cycles keeps max(0, t - 2) after its first call.
+    const char* path = intercept_plan.intercept_mode == INTERCEPT_OPTIMAL
+                           ? "intercept_ball: optimal path:"
+                           : "intercept_ball: nonturn path:";
+    EXPECT_EQ(kept, std::max(0, traced_plan_time(first, path) - 2)) << first;
+  }
+  const point dst = intercept_plan.dst_pos;
+
+  // Next cycle: a see without the ball.
+  agent_record.motor_command = command_slot{};
+  agent_record.current_time = field.time = field.view_time = TEST_TIME + 1;
+  intercept_ball();
+  const std::string second = log.text().substr(first.size());
+  if (tracing) {
+    EXPECT_NE(second.find("intercept_ball: moving with previous plan.\n"), std::string::npos);
+    EXPECT_EQ(second.find("side of us"), std::string::npos);
+  }
+  EXPECT_EQ(intercept_plan.time, kept - 1);
+  EXPECT_EQ(intercept_plan.dst_pos.x, dst.x);
+  EXPECT_EQ(intercept_plan.dst_pos.y, dst.y);
+  expect_motor(moving);
+
+  // Then a see with the ball, where it has rolled by now: a plan anew,
+  // from the new ball.
+  agent_record.motor_command = command_slot{};
+  agent_record.current_time = field.time = field.view_time = TEST_TIME + 2;
+  place_ball({8, 4}, {0, -1.0}, TEST_TIME + 2);
+  const size_t before = log.text().size();
+  intercept_ball();
+  const std::string third = log.text().substr(before);
+  if (tracing) {
+    EXPECT_NE(third.find("intercept_ball: ball moving at side of us.\n"), std::string::npos);
+    EXPECT_EQ(third.find("previous plan"), std::string::npos);
+  }
+  EXPECT_FALSE(intercept_plan.dst_pos.x == dst.x && intercept_plan.dst_pos.y == dst.y);
+}
+
+// A plan whose cycles ran out is made anew even without a see.
+TEST(Intercept, PlanRecomputedWhenItsTimeRunsOut) {
+  fresh_choice();
+  agent_record.now_decide = 0;
+  place_ball({8, 10}, {0, -1.2}, TEST_TIME - 1);
+  intercept_plan.CalcNeed = 0;
+  intercept_plan.time = 0;
+  intercept_plan.dst_pos = {-20, -20};
+  intercept_ball();
+  EXPECT_GT(intercept_plan.dst_pos.x, 0);
+  EXPECT_TRUE(intercept_plan.intercept_mode == INTERCEPT_OPTIMAL ||
+              intercept_plan.intercept_mode == INTERCEPT_NONTURN);
+}
+
+// A plan's destination reached: a running player brakes, a slow one turns
+// to the ball; either way the plan is done and a new choice is asked for.
+TEST(Intercept, ArrivalBrakesOrTurns) {
+  const struct {
+    double speed;
+    motor want;
+    const char* text;
+  } cases[] = {
+      {0.5, dash(-83.33), "in target pos - brake"},
+      // (1 + inertia 5 x 0.1) x 45 degrees.
+      {0.1, turn(67.5), "in target pos - turn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh_choice();
+    agent_record.now_decide = 0;
+    agent_record.speed = c.speed;
+    // Out of the last see, so that the plan is followed.
+    place_ball({8, 8}, {0, -1.0}, TEST_TIME - 1);
+    intercept_plan.CalcNeed = 0;
+    intercept_plan.time = 5;
+    intercept_plan.dst_pos = {0.1, 0};
+
+    EXPECT_EQ(intercept_ball(), 1);
+    expect_motor(c.want);
+    EXPECT_STREQ(intercept_plan.target_text, c.text);
+    EXPECT_EQ(intercept_plan.CalcNeed, 1);
+    EXPECT_EQ(agent_record.now_decide, 1);
+  }
+}
+
+TEST(Intercept, PrintParamsTwice) {
+  if (!tracing) GTEST_SKIP() << "print-params writes only into the trace";
+  fresh_choice();
+  std::snprintf(intercept_plan.target_text, sizeof intercept_plan.target_text, "%s",
+                "ball move direct to me");
+  intercept_plan.intercept_mode = INTERCEPT_DIRECT_TO_US;
+  log_capture log;
+  intercept_print_params();
+  EXPECT_EQ(log.text(), "ball move direct to me mode <direct_to_us>");
+  intercept_print_params();
+  EXPECT_EQ(log.text(),
+            "ball move direct to me mode <direct_to_us>"
+            "no target mode <unknown>");
+  EXPECT_EQ(intercept_plan.intercept_mode, 0);
+}
+
+// A log whose every write calls intercept_ball once more, as a behaviour
+// run from inside it would: the inner call must return 0 and change
+// nothing.
+struct reentry_probe {
+  int calls = 0;
+  int results = 0;
+  bool changed = false;
+};
+reentry_probe probe;
+
+ssize_t reenter_on_write(void*, const char*, size_t size) {
+  static bool inside = false;
+  if (inside) return static_cast<ssize_t>(size);
+  inside = true;
+  const intercept_plan_t plan = intercept_plan;
+  const command_slot slot = agent_record.motor_command;
+  const int now_decide = agent_record.now_decide;
+  probe.results += intercept_ball();
+  ++probe.calls;
+  if (std::memcmp(&plan, &intercept_plan, sizeof plan) != 0 ||
+      std::memcmp(&slot, &agent_record.motor_command, sizeof slot) != 0 ||
+      now_decide != agent_record.now_decide)
+    probe.changed = true;
+  inside = false;
+  return static_cast<ssize_t>(size);
+}
+
+TEST(Intercept, CallFromInsideChangesNothing) {
+  if (!tracing) GTEST_SKIP() << "the inner calls come through the trace";
+  fresh_choice();
+  place_ball({3, 0}, {-1.2, 0});
+  probe = reentry_probe{};
+  cookie_io_functions_t io{};
+  io.write = reenter_on_write;
+  FILE* hook = fopencookie(nullptr, "w", io);
+  ASSERT_NE(hook, nullptr);
+  std::setvbuf(hook, nullptr, _IONBF, 0);
+  set_log_file(hook);
+  intercept_ball();
+  set_log_file(nullptr);
+  std::fclose(hook);
+
+  EXPECT_GT(probe.calls, 0);
+  EXPECT_EQ(probe.results, 0);
+  EXPECT_FALSE(probe.changed);
+  // The outer call did its work, and the guard is down again afterwards.
+  expect_motor(dash(100));
+  agent_record.motor_command = command_slot{};
+  intercept_ball();
+  expect_motor(dash(100));
+}
+
+}  // namespace
