@@ -586,7 +586,6 @@ TEST(CoverZone, AtThePointAsksForANewChoice) {
   place_ball({-5, 10});
   field.opponents[0].polar = glob2polar({-20, 15});
   see_goalposts();
-  reset_commands();
   EXPECT_EQ(cover_zone(), 1);
   EXPECT_EQ(agent_record.now_decide, 1);
 }
@@ -675,10 +674,29 @@ TEST(CoverGate, TeammateFartherFromThePointDoesNotStopIt) {
   EXPECT_EQ(cover_print.valid, 1);
 }
 
-TEST(CoverGate, AlreadyThereDoesNotWalkToIt) {
+// Within 2 x kickable of its point the agent waits for the ball: behind
+// its formation base it creeps toward the ball, else it only turns to it.
+TEST(CoverGate, AlreadyThereCreepsOrWatches) {
   scene({-30, 1}, 0, {-10, 0});
   EXPECT_EQ(cover_gate(), 0);
   EXPECT_EQ(cover_print.valid, 0);
+  ASSERT_EQ(motor().Command_ID, CMD_DASH);  // slowly go to ball
+  EXPECT_NEAR(motor().dash_power, 0.85 * server_params.inc_stamina, 1e-9);
+
+  scene({-30, 1}, 0, {-10, 0});
+  test_formation.defence_pos = test_formation.attack_pos = {-40, 0};
+  EXPECT_EQ(cover_gate(), 0);
+  EXPECT_EQ(cover_print.valid, 0);
+  ASSERT_EQ(motor().Command_ID, CMD_TURN);  // see ball
+  EXPECT_NEAR(motor().turn_moment, field.ball.polar.dir, 1e-9);
+}
+
+TEST(CoverGate, BallInReachChoosesTheBallAction) {
+  scene({-30, 0}, 0, {-29.5, 0});
+  agent_record.behave = cover_gate;
+  EXPECT_EQ(cover_gate(), 0);
+  EXPECT_EQ(agent_record.now_decide, 1);
+  EXPECT_NE(agent_record.behave, cover_gate);
 }
 
 }  // namespace
