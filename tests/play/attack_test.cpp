@@ -118,6 +118,44 @@ TEST(AttackPlayer, BehindHimWithTheBallNearChasesIt) {
   EXPECT_EQ(agent_record.now_decide, 1);
 }
 
+TEST(AttackPlayer, BesideHimInThePenaltyAreaMeetsHimByHisSpeed) {
+  // He looks along -y; without a known speed (a velocity of unknown
+  // direction counts as none) the run is not predicted.
+  for (double speed : {-1.0, 0.0, 0.4}) {
+    play_world({-46, 2});
+    see_goalposts();
+    place_ball({-45.5, 0});
+    player_record& him = place_opponent({-45, 0}, 9);
+    him.head_dir = -pi / 2 - him.polar.dir;
+    him.vel_polar = speed < 0 ? polar{0.4, DIR_ERR} : polar{speed, 0};
+    agent_record.opp_unum = 9;
+    opp_itime = 0;
+    Attack_player();
+    EXPECT_EQ(cover_print.zone, 2) << speed;
+    EXPECT_NEAR(attack_state.attack_point.x, -45, 1e-9) << speed;
+    if (speed > 0) {
+      EXPECT_LT(attack_state.attack_point.y, -1) << speed;
+    } else {
+      EXPECT_NEAR(attack_state.attack_point.y, 0, 1e-9) << speed;
+    }
+  }
+}
+
+TEST(AttackPlayer, BehindHimAtTheGoalMouthGoesToHim) {
+  // He stands 0.22 m before the goal centre, the agent beside and behind
+  // him: the way left to the goal is shorter than the distance to keep.
+  play_world({-52, 6});
+  see_goalposts();
+  place_ball({-52.3, 0.6});
+  place_opponent({-52.3, 0.1}, 9);
+  agent_record.opp_unum = 9;
+  opp_itime = 0;
+  Attack_player();
+  EXPECT_EQ(cover_print.zone, 3);
+  EXPECT_NEAR(attack_state.attack_point.x, -52.3, 1e-9);
+  EXPECT_NEAR(attack_state.attack_point.y, 0.1, 1e-9);
+}
+
 TEST(AttackPlayer, TargetWithinReachIsReplacedByTheBall) {
   // Beside him, 1 m away: the attack point would be within the kick reach.
   play_world({-30.2, 1});
