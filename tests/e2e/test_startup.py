@@ -10,8 +10,6 @@ import unittest
 from scripted_server import ScriptedServer, team_conf
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
-# The game ends by the referee's time_over, which the world model's stand-ins
-# do not carry out.
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 # Only the task lines of the players the tests start are needed.
