@@ -37,10 +37,17 @@ void set_dribble_local_task(polar p);
 int wrap10(int n);
 double sector_to_dir(int i);
 int dir_to_sector(double a);
-// How good dribbling is now, 0..1; rebuilds the picture.
+// How good dribbling is now, 0..1; rebuilds the picture (not inside the
+// opponent's keeper area, where it answers 0 at once).
 double estimate_dribble();
 // Builds the picture of the current cycle.
 void dribble_target();
+// 1 while the picture was built in this cycle and no see, body report or
+// heard message has changed the world since (a see re-compacts opponents,
+// and fopp with it, even while the clock stands still).
+int dribble_picture_current();
+// The task's fopp, or nullptr once its record has been emptied.
+player_record* dribble_fopp();
 
 // Back to the start-up state, for tests.
 void reset_dribble_state();
