@@ -15,6 +15,10 @@ extern after_catch_state_t after_catch_state;
 
 // "goalie base position"
 int goalie_base_pos();
+// The base point for the point of interest P: where the line from P to
+// the matching point of the goal line crosses the line from the post on
+// P's side to the deep point Shootable metres out, kept between the posts.
+point goalie_base_target(point P);
 // "goalie after catch ball"
 int After_catch();
 // "goalie one by one"

@@ -135,7 +135,9 @@ const single_case single_cases[] = {
     // harder by a fifth, back toward the player.
     {"ball_in_reach_stopped", 0, {1.0, 0}, {0.5, 0}, true, 0, 1, 0, kick(25.83, 180), 0, 1,
      "ball controlable", "intercept_ball: for player complite.\n"},
-    {"goalie_ball_in_catch_area", 1, {1.8, 0}, {0.5, 0}, true, 0, 1, 0, none, 0, 1,
+    // Outside its area the goalie cannot catch; beyond the kick reach
+    // goalie_catch_or_clear goes after the ball.
+    {"goalie_ball_in_catch_area", 1, {1.8, 0}, {0.5, 0}, true, 0, 1, 0, moving, 0, 1,
      "ball controlable", "intercept_ball: for goalie complite.\n"},
     // Unknown motion at 5 m: dash with inc_stamina within 25.5 degrees.
     {"unknown_motion_inside_limit", 0, at(5, 25), rest, false, 0, 1, 0, dash(45), 5, 0,

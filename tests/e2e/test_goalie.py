@@ -1,0 +1,164 @@
+"""The real agent keeps goal: started as goalie (-g) at (-50, 0) facing the
+field, in play_on, it sees a ball roll slowly into its penalty area, goes
+for it and catches it ("(catch" on the wire). The referee's
+goalie_catch_ball for its side starts "goalie after catch ball": one move
+out to (-38, 0), the turn to the field and the wait with the ball, then a
+kick (nobody to pass to: "shoot out") and three backward dashes, in the
+physics mode of the scripted server. The agent joins a game whose clock
+already runs, so that its log dumps the behaviour of every cycle."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from scripted_server import PhysicsServer, team_conf
+
+AGENT = os.environ.get("AGENT_BIN", "agent")
+TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
+
+TEAM_CONF = team_conf("Red", {1: "Keeper"}, {"Flat": {
+    1: "(G, C, (-50, 0), (-50, 0), (-50, 0), (-50, 0), 10, 15, 1, 1, 6, 1, N)"}})
+START = (-50.0, 0.0)
+# Rolling toward the goalie, to stop about a metre in front of it.
+BALL = (-42.0, 2.0)
+BALL_VELOCITY = (-0.44, -0.10)
+# Cycles allowed for the catch, and after it for the whole sequence (a
+# move, a switch, up to 6 turns, 50 waits, the kick, 3 dashes).
+CATCH_CYCLES = 40
+SEQUENCE_CYCLES = 90
+MOVE_TO = (-38.0, 0.0)
+
+
+def run_game(directory):
+    """One game: the ball starts to roll once the goalie has joined; it ends
+    three dashes after the goalie's first kick following its catch, or when
+    the time allowed has run out."""
+    with PhysicsServer(play_mode="play_on", start_on_join=False, lifetime=60) as server:
+        server.expect_agent("l", 1, *START, body=0.0, goalie=True)
+        server.place_ball(-30.0, 0.0)
+        if not server.wait_until(lambda s: s.time >= 3, timeout=5):
+            raise AssertionError("the server's clock does not run")
+        agent = subprocess.Popen([AGENT, "-n", "Keeper", "-h", "127.0.0.1",
+                                  "-p", str(server.port), "-g"],
+                                 cwd=directory, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, text=True)
+        try:
+            if not server.wait_until(lambda s: s.joined("l", 1), timeout=5):
+                raise AssertionError("the goalie did not join")
+            # Two cycles to see the field before the ball moves.
+            joined = server.time
+            server.wait_until(lambda s: s.time >= joined + 2, timeout=3)
+            server.place_ball(*BALL, *BALL_VELOCITY)
+            start = server.time
+
+            def caught(s):
+                return any(c.result == "done" for c in s.commands("l", 1, "catch"))
+
+            server.wait_until(lambda s: caught(s) or s.time > start + CATCH_CYCLES,
+                              timeout=8)
+
+            def backed_off(s):
+                kicks = [c for c in s.commands("l", 1, "kick") if c.result == "done"]
+                return kicks and len([c for c in s.commands("l", 1, "dash")
+                                      if c.step > kicks[0].step]) >= 3
+
+            if caught(server):
+                server.wait_until(lambda s: backed_off(s) or s.time > start + CATCH_CYCLES
+                                  + SEQUENCE_CYCLES, timeout=15)
+                # Two cycles more for the hand-over to the base position.
+                steps = server.steps
+                server.wait_until(lambda s: s.steps >= steps + 2, timeout=3)
+            server.end_game()
+            _, stderr = agent.communicate(timeout=15)
+        finally:
+            if agent.poll() is None:
+                agent.kill()
+                agent.wait()
+        return dict(start=start, returncode=agent.returncode, stderr=stderr,
+                    texts=server.texts(), commands=server.commands("l", 1),
+                    says=server.says(), modes=server.modes())
+
+
+class GoalieTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="agent_goalie_")
+        with open(os.path.join(cls.dir, "team.conf"), "w") as conf:
+            conf.write(TEAM_CONF)
+        cls.game = run_game(cls.dir)
+        cls.log = ""
+        if TRACING:
+            with open(os.path.join(cls.dir, "Red_01.log")) as log:
+                cls.log = log.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def catch(self):
+        """The catch that the server executed."""
+        done = [c for c in self.game["commands"] if c.name == "catch" and c.result == "done"]
+        self.assertTrue(done, [(c.time, c.name, c.args, c.result) for c in self.game["commands"]])
+        return done[0]
+
+    def after_catch(self):
+        """The body commands from the catch on, in their order."""
+        catch = self.catch()
+        return [c for c in self.game["commands"] if c.step > catch.step
+                and c.name in ("move", "dash", "turn", "kick", "catch")]
+
+    def test_agent_ends_normally(self):
+        self.assertEqual(self.game["returncode"], 0, self.game["stderr"])
+
+    def test_joins_as_goalie(self):
+        self.assertTrue(any(t.startswith("(init Red") and "(goalie)" in t
+                            for t in self.game["texts"]), self.game["texts"][:3])
+
+    def test_catches_the_ball_in_its_area(self):
+        self.assertTrue(any(t.startswith("(catch") for t in self.game["texts"]))
+        catch = self.catch()
+        self.assertEqual(catch.mode, "play_on")
+        self.assertIn((catch.step, catch.time, "free_kick_l"),
+                      [(s, t, m) for s, t, m in self.game["modes"]])
+
+    def test_one_move_out_then_a_kick(self):
+        later = self.after_catch()
+        moves = [c for c in later if c.name == "move"]
+        self.assertEqual(len(moves), 1, [(c.time, c.name, c.args, c.result) for c in later])
+        self.assertEqual(moves[0].result, "done")
+        self.assertAlmostEqual(float(moves[0].args[0]), MOVE_TO[0], places=2)
+        self.assertAlmostEqual(float(moves[0].args[1]), MOVE_TO[1], places=2)
+        kicks = [c for c in later if c.name == "kick"]
+        self.assertTrue(kicks, [(c.time, c.name, c.args) for c in later])
+        self.assertGreater(kicks[0].step, moves[0].step)
+        self.assertEqual(kicks[0].result, "done")
+        # The ball held for the wait: nothing but turns between move and kick.
+        between = [c.name for c in later if moves[0].step < c.step < kicks[0].step]
+        self.assertEqual(set(between) - {"turn"}, set(), between)
+
+    def test_three_backward_dashes_after_the_kick(self):
+        later = self.after_catch()
+        kick = next(c for c in later if c.name == "kick")
+        following = [c for c in later if c.step > kick.step][:3]
+        self.assertEqual([c.name for c in following], ["dash"] * 3,
+                         [(c.time, c.name, c.args) for c in following])
+        for dash in following:
+            self.assertLess(float(dash.args[0]), 0, dash)
+
+    def test_behaviours_in_the_log(self):
+        if not TRACING:
+            self.skipTest("the behaviour dump is in the tracing log only")
+        behaviours = re.findall(r"BEHAVIOUR->([^:\n]*?)(?: :|\n)", self.log)
+        self.assertIn("goalie after catch ball", behaviours)
+        after = behaviours[behaviours.index("goalie after catch ball"):]
+        self.assertIn("goalie base position", after)
+        for line in ("After_catch: init stage.", "After_catch: move.",
+                     "After_catch: switch stage to 3.", "After_catch: dashing."):
+            self.assertIn(line, self.log)
+
+
+if __name__ == "__main__":
+    unittest.main()
