@@ -10,10 +10,12 @@
 
 #include "play/draw.h"
 #include "play/dribble_state.h"
+#include "play/intercept.h"
 #include "play/play_world.h"
 #include "runtime/agent_record.h"
 #include "runtime/log_capture.h"
 #include "runtime/server_params.h"
+#include "world/body_model.h"
 #include "world/field.h"
 #include "world/helpers.h"
 
@@ -139,6 +141,10 @@ TEST(Dribble, ChoosesItsMove) {
       EXPECT_EQ(r.traced(marker(b)), b == c.want) << c.name << ": " << marker(b);
     }
     if (c.want == KICK_N_GO) {
+      // Toward the +x axis, its first stage: the kick ahead.
+      EXPECT_TRUE(r.traced(" and is first stage = 1\n")) << c.name;
+      EXPECT_EQ(r.motor.Command_ID, CMD_KICK) << c.name;
+      EXPECT_NEAR(r.motor.kick_dir, 0, 0.01) << c.name;
       EXPECT_EQ(r.result, 0) << c.name;
       EXPECT_FALSE(r.traced(marker(FAST)) || r.traced(marker(CAREFUL))) << c.name;
     } else {
@@ -184,6 +190,28 @@ TEST(Dribble, KickNGoNeedsAFreeWay) {
     const run r = dribble_once();
     ASSERT_TRUE(r.traced(marker(KICK_N_GO))) << c.name;
     EXPECT_EQ(!r.traced(marker(FAST)) && !r.traced(marker(CAREFUL)), c.kick_n_go) << c.name;
+  }
+}
+
+// The dribble's first run after a choice makes kick'n'go's kick; a later
+// run, the ball rolling ahead, runs after it and asks for a new choice.
+TEST(Dribble, KickNGoStagesFollowTheChoice) {
+  struct Case {
+    const char* name;
+    int now_decide;
+    int command;
+    int now_decide_after;
+  };
+  const Case cases[] = {
+      {"first run: the kick", 1, CMD_KICK, 0},
+      {"later run: the dash", 0, CMD_DASH, 1},
+  };
+  for (const Case& c : cases) {
+    scene({10, 0}, 0.6, {1.0, 0});
+    const run r = dribble_once(c.now_decide);
+    EXPECT_EQ(r.result, 0) << c.name;
+    EXPECT_EQ(r.motor.Command_ID, c.command) << c.name;
+    EXPECT_EQ(r.now_decide, c.now_decide_after) << c.name;
   }
 }
 
@@ -358,6 +386,56 @@ TEST(Dribble, LooksAtAnOpponentNotSeenForLong) {
                              std::fabs(tracked_object.pos.dist - o.polar.dist) < 1e-9 &&
                              std::fabs(norm_angle(tracked_object.pos.dir - o.polar.dir)) < 1e-9;
     EXPECT_EQ(at_opponent, c.looked_at) << c.name;
+  }
+}
+
+// The goalie's catch-or-clear comes back to intercept_ball through the
+// shoot-out and the dribble when it cannot catch and does not know its own
+// direction. With the ball already rolling as the dribble wants, the dribble
+// walks instead of kicking, hands over to intercept_ball, and that inner
+// call does nothing: the cycle ends with the walk's turn.
+TEST(Dribble, GoalieBackIntoInterceptEndsWithOneCommand) {
+  struct Case {
+    const char* name;
+    point me;
+    int catchban;
+  };
+  const Case cases[] = {
+      {"outside its area", {-30, 0}, 0},
+      {"in its area with the catch banned", {-45, 0}, 5},
+  };
+  for (const Case& c : cases) {
+    scene(c.me, 0.8);
+    agent_record.goalie = 1;
+    catchban = c.catchban;
+    agent_record.body_dir = DIR_ERR;
+    // The kick the dribble gives the ball at rest is the motion it wants.
+    agent_record.now_decide = 1;
+    dribble();
+    ASSERT_EQ(agent_record.motor_command.Command_ID, CMD_KICK) << c.name;
+    const double accel = kick_accel(agent_record.motor_command.kick_power);
+    const double dir = agent_record.motor_command.kick_dir;
+    agent_record.motor_command = command_slot{};
+    // The ball lies straight ahead, so the line of sight is the body line,
+    // which faced +x before the direction was lost.
+    field.ball.vel_polar = {accel, dir};
+    field.ball.global_vel = {accel * std::cos(dir), accel * std::sin(dir)};
+
+    log_capture log;
+    agent_record.now_decide = 1;
+    EXPECT_EQ(intercept_ball(), 0) << c.name;
+    const command_slot& motor = agent_record.motor_command;
+    ASSERT_EQ(motor.Command_ID, CMD_TURN) << c.name;
+    EXPECT_NEAR(motor.turn_moment, pi / 2, 1e-9) << c.name;
+    if (tracing) {
+      const std::string text = log.text();
+      EXPECT_NE(text.find(" shootout.\n"), std::string::npos) << c.name;
+      EXPECT_NE(text.find("dribble: kick too small - move instead.\n"), std::string::npos)
+          << c.name;
+      EXPECT_EQ(text.find("Intercept_ball: call with saved"),
+                text.rfind("Intercept_ball: call with saved"))
+          << c.name;
+    }
   }
 }
 
