@@ -77,6 +77,8 @@ void trace_flags(const char* head, std::initializer_list<bool> flags) {
   trace_text(").\n");
 }
 
+// intercept_ball starts a new plan on the set flag and clears it; it is set
+// again so that the next cycle makes a new choice.
 int get_ball() {
   if (tracing) trace_text("dribble: cannot kick ball - get ball.\n");
   agent_record.now_decide = 1;
