@@ -24,5 +24,10 @@ player_record* find_cover_target();
 player_record* get_player_for_cover(polar base, int allow_behind, int allow_ahead);
 void cover_zone_print_params();
 
+// Fills cover_print with the point the behaviour goes to, or with a fixed
+// label.
+void cover_print_point(point x);
+void cover_print_label(const char* label);
+
 // Back to the start-up state, for tests.
 void reset_cover();

@@ -41,6 +41,8 @@ point moved_toward(point from, point to, double limit) {
   return point_add(from, vector_of_length(from, to, limit));
 }
 
+}  // namespace
+
 // Keeps a point of the side without the ball out of the restart's circle:
 // onto the line from the set-play ball to the own goal, 11 m back.
 point setplay_distance_rule(point p) {
@@ -60,6 +62,8 @@ point setplay_distance_rule(point p) {
   if (near_zero(x.x) && near_zero(x.y)) x = {bs.x - setplay_distance, side_y};
   return x;
 }
+
+namespace {
 
 // The pushes of the first count records on the offensive base point: each
 // player within the active radius pushes it away from himself, the harder

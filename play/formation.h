@@ -11,6 +11,10 @@ extern int self_offside;
 point calc_base_pos(point defence, point attack);
 point Calc_offense_pos(point base);
 point Calc_defense_pos(point base);
+// Keeps a point of the side without the ball out of a restart's circle:
+// outside play_on, with the set-play ball known, a point less than 11 m
+// from it moves onto the line from it to the own goal, 11 m back.
+point setplay_distance_rule(point p);
 
 // Back to the start-up state, for tests.
 void reset_formation();

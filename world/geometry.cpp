@@ -72,15 +72,25 @@ polar polar_add(polar a, polar b) {
   if (!polar_valid(a) || !polar_valid(b)) return fail();
   if (std::fabs(a.dist) < 0.0001) return b;
   if (std::fabs(b.dist) < 0.0001) return a;
-  // Head to tail: the angle between the two sides at the joint. A failed
-  // reduction leaves math_error set for the caller.
-  const double c = norm_angle(a.dir + pi - b.dir);
-  double s = a.dist * a.dist + b.dist * b.dist - 2.0 * a.dist * b.dist * std::cos(c);
+  const double sa = std::sin(a.dir), ca = std::cos(a.dir);
+  const double sb = std::sin(b.dir), cb = std::cos(b.dir);
+  // Head to tail: the angle C between the two sides at the joint is
+  // a.dir + pi - b.dir, so cos C = -cos(a.dir - b.dir), taken from the sines
+  // and cosines the direction needs anyway (this is the agent's most
+  // called function). A C beyond the range of a direction cannot be
+  // reduced: it counts as 0, and math_error stays set for the caller.
+  double cos_c;
+  if (std::fabs(a.dir + pi - b.dir) > max_dir) {
+    math_error = 1;
+    cos_c = 1.0;
+  } else {
+    cos_c = -(ca * cb + sa * sb);
+  }
+  double s = a.dist * a.dist + b.dist * b.dist - 2.0 * a.dist * b.dist * cos_c;
   if (s <= 0.0) s = 1e-10;
   const double dist = std::sqrt(s);
   if (is_nan_pattern(dist) || is_inf_pattern(dist)) return fail();
-  const double dir = std::atan2(a.dist * std::sin(a.dir) + b.dist * std::sin(b.dir),
-                                a.dist * std::cos(a.dir) + b.dist * std::cos(b.dir));
+  const double dir = std::atan2(a.dist * sa + b.dist * sb, a.dist * ca + b.dist * cb);
   if (is_nan_pattern(dir) || is_inf_pattern(dir)) {
     math_error = 1;
     return {dist, 0.0};
