@@ -28,8 +28,6 @@ BALL = (-4.0, 8.0)
 BALL_VELOCITY = (0.0, -1.2)
 CYCLES = 30
 KICKABLE = Params().kickable
-# The stopped ball's motion in the kick's cycle, relative to the agent's.
-STOPPED = 0.5
 
 
 def run_game(directory):
@@ -105,21 +103,18 @@ class InterceptTest(unittest.TestCase):
         self.assertTrue(behaviours)
         self.assertEqual(behaviours[0], "intercept ball", behaviours[:5])
 
-    def test_first_kick_stops_the_ball(self):
+    def test_with_the_ball_in_reach_the_dribble_kicks(self):
+        # Once the ball is within reach the decision with the ball takes
+        # over; alone on the pitch it chooses the dribble, which kicks.
         kicks = self.game["kicks"]
-        if not kicks:
-            self.skipTest("the agent made no kick: the behaviour chosen with the ball "
-                          "in reach does not kick yet")
+        self.assertTrue(kicks, "the agent made no kick")
         first = kicks[0]
         self.assertEqual(first.result, "done", first)
         self.assertLessEqual(first.time - self.game["start"], CYCLES, first)
-        by_step = {s.step: s for s in self.game["history"]}
-        before, after = by_step[first.step - 1], by_step[first.step]
-        me_before, me_after = before.players[("l", 7)], after.players[("l", 7)]
-        dx = (after.ball.x - before.ball.x) - (me_after.x - me_before.x)
-        dy = (after.ball.y - before.ball.y) - (me_after.y - me_before.y)
-        self.assertLess(math.hypot(dx, dy), STOPPED, (first, before, after))
-
+        if not TRACING:
+            return
+        chosen = re.findall(r"Time:%d BEHAVIOUR->([^:\n]*?)(?: :|\n)" % first.time, self.log)
+        self.assertIn("dribble", chosen, first)
 
 if __name__ == "__main__":
     unittest.main()

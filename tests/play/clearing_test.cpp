@@ -117,9 +117,9 @@ TEST(ClearBall, UnknownOwnDirectionDribbles) {
   ball_at_foot({-20, 1});
   agent_record.body_dir = DIR_ERR;
   agent_record.now_decide = 1;
-  EXPECT_EQ(Clear_ball(), 0);  // the dribble's answer
+  EXPECT_EQ(Clear_ball(), 1);  // the dribble's answer: its kick was taken
   EXPECT_STREQ(shoot_state.mode, "null");
-  EXPECT_EQ(motor().Command_ID, CMD_NONE);
+  EXPECT_EQ(motor().Command_ID, CMD_KICK);
 }
 
 // ---- shootout ----
@@ -188,7 +188,7 @@ TEST(Shootout, UnknownOwnDirectionDribblesAndAsksAgain) {
   EXPECT_EQ(shootout(), 0);
   EXPECT_EQ(agent_record.now_decide, 1);
   EXPECT_STREQ(shoot_state.mode, "null");
-  EXPECT_EQ(motor().Command_ID, CMD_NONE);
+  EXPECT_EQ(motor().Command_ID, CMD_KICK);  // the dribble's
   EXPECT_EQ(draw_random(), 5);
 }
 
