@@ -58,12 +58,19 @@ sigset_t three_signals() {
   return set;
 }
 
-signals_held::signals_held() {
+// Inside the decision cycle no handler that writes can run (SIGALRM is
+// masked, a termination only notes itself), and while Block_sig holds the
+// signals nothing can run at all: the hold would only cost two system
+// calls per trace piece, thousands in a traced cycle.
+signals_held::signals_held() : active(!in_cycle && !signals_blocked) {
+  if (!active) return;
   const sigset_t set = three_signals();
   sigprocmask(SIG_BLOCK, &set, &saved);
 }
 
-signals_held::~signals_held() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+signals_held::~signals_held() {
+  if (active) sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
 
 void trace_time_since_start() {
   timeval now;

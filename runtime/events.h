@@ -27,6 +27,7 @@ sigset_t three_signals();
 // it was, whatever Block_sig holds; signals_blocked is not touched.
 struct signals_held {
   sigset_t saved;
+  bool active;  // the signals could run here, so they are held
   signals_held();
   ~signals_held();
   signals_held(const signals_held&) = delete;

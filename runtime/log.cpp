@@ -54,14 +54,14 @@ void set_log_file(FILE* file) { log_file = file; }
 FILE* log_stream() { return log_file; }
 
 void trace_text(std::string_view text) {
-  signals_held held;
   if (!log_file) return;
+  signals_held held;
   std::fwrite(text.data(), 1, text.size(), log_file);
 }
 
 void trace_formatted(const char* format, ...) {
-  signals_held held;
   if (!log_file) return;
+  signals_held held;
   trace_buffer[0] = '\0';
   va_list args;
   va_start(args, format);
