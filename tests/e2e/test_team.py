@@ -63,17 +63,18 @@ class TeamTest(unittest.TestCase):
                 text = log.read()
             self.assertIn("<<<<<<<<<<<<<< POST GAME STAT >>>>>>>>>>>>>>>>>>", text)
             # Every command the player sent was carried out in its cycle, but
-            # for the odd kick at the edge of its reach: the player sees the
-            # ball's distance in steps of 0.1 m and takes a ball within 1.1 m
-            # as in reach, which the server's 1.085 m may refuse. The tracing
-            # build writes its whole reasoning each cycle and may also miss
-            # the odd step on a busy machine.
+            # for the odd kick the server finds out of reach: the player sees
+            # the ball's distance in steps of 0.1 m and takes a ball within
+            # 1.1 m as in reach where the server's reach is 1.085 m, and a
+            # teammate's kick in the same cycle may have moved the ball. The
+            # tracing build writes its whole reasoning each cycle and may also
+            # miss the odd step on a busy machine.
             counts = NOT_IN_TIME.findall(text)
             self.assertEqual(len(counts), 1, unum)
             missed = dict(re.findall(r"(\w+)=(\d+)", counts[0]))
             kicks_missed = int(missed.pop("kick"))
             others_missed = sum(int(n) for n in missed.values())
-            self.assertLessEqual(kicks_missed, 2, (unum, counts[0]))
+            self.assertLessEqual(kicks_missed, 5, (unum, counts[0]))
             self.assertLessEqual(others_missed, 3 if TRACING else 0, (unum, counts[0]))
             decisions = {name.strip(): int(n) for name, n in DECISIONS.findall(text)}
             with_ball.append(decisions["Decide with ball"])
