@@ -8,11 +8,10 @@ first one (the log leaves them out at clock 1)."""
 
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
+from one_game import OneGameTest
 from scripted_server import PhysicsServer, team_conf
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
@@ -55,21 +54,10 @@ def run_game(directory):
                     history=server.history(), motor=motor)
 
 
-class DribbleTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="agent_dribble_")
-        with open(os.path.join(cls.dir, "team.conf"), "w") as conf:
-            conf.write(TEAM_CONF)
-        cls.game = run_game(cls.dir)
-        cls.log = ""
-        if TRACING:
-            with open(os.path.join(cls.dir, "Red_07.log")) as log:
-                cls.log = log.read()
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
+class DribbleTest(OneGameTest):
+    TEAM_CONF = TEAM_CONF
+    LOG = "Red_07.log"
+    play = staticmethod(run_game)
 
     def test_agent_ends_normally(self):
         self.assertEqual(self.game["returncode"], 0, self.game["stderr"])

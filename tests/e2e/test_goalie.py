@@ -9,11 +9,10 @@ already runs, so that its log dumps the behaviour of every cycle."""
 
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
+from one_game import OneGameTest
 from scripted_server import PhysicsServer, team_conf
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
@@ -82,21 +81,10 @@ def run_game(directory):
                     says=server.says(), modes=server.modes())
 
 
-class GoalieTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="agent_goalie_")
-        with open(os.path.join(cls.dir, "team.conf"), "w") as conf:
-            conf.write(TEAM_CONF)
-        cls.game = run_game(cls.dir)
-        cls.log = ""
-        if TRACING:
-            with open(os.path.join(cls.dir, "Red_01.log")) as log:
-                cls.log = log.read()
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
+class GoalieTest(OneGameTest):
+    TEAM_CONF = TEAM_CONF
+    LOG = "Red_01.log"
+    play = staticmethod(run_game)
 
     def catch(self):
         """The catch that the server executed."""

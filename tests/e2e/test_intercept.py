@@ -10,12 +10,11 @@ out at clock 1)."""
 import math
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 from physics import Params
+from one_game import OneGameTest
 from scripted_server import PhysicsServer, team_conf
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
@@ -62,21 +61,10 @@ def run_game(directory):
                     history=server.history(), kicks=server.commands("l", 7, "kick"))
 
 
-class InterceptTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="agent_intercept_")
-        with open(os.path.join(cls.dir, "team.conf"), "w") as conf:
-            conf.write(TEAM_CONF)
-        cls.game = run_game(cls.dir)
-        cls.log = ""
-        if TRACING:
-            with open(os.path.join(cls.dir, "Red_07.log")) as log:
-                cls.log = log.read()
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
+class InterceptTest(OneGameTest):
+    TEAM_CONF = TEAM_CONF
+    LOG = "Red_07.log"
+    play = staticmethod(run_game)
 
     def rolling(self):
         """The snapshots from the ball's start on, CYCLES of them at most."""
