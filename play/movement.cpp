@@ -62,8 +62,9 @@ void forget_manoeuvre() {
   TurnTime = 0;
 }
 
-// The direction to face, forward to the point or with the back to it, as
-// steps 1 and 2 of the choice go; true for backward.
+// The direction to face, forward to the point or with the back to it, by
+// the default method or, with the ball in view to keep, by where the ball
+// stays visible; true for backward.
 bool backward_chosen(polar m, int move_param, double na, double l1, double l2, double e) {
   const ball_t& ball = field.ball;
   const bool may_back = move_param & MOVE_BACKWARD;

@@ -98,8 +98,8 @@ int widened(int w, const char* normal_line, const char* wide_line) {
   return -1;
 }
 
-// The follow of step 5 for the object at p; false when the object is
-// given up.
+// Turns the neck to the object at p, widening the view while that pays;
+// false when the object is given up.
 bool follow(polar p) {
   int w = agent_record.view_width;
   for (;;) {
