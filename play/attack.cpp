@@ -20,6 +20,7 @@
 #include "world/body_model.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 #include "world/tracked.h"
 
@@ -31,17 +32,6 @@ constexpr double pi = std::numbers::pi;
 // Cycles between two looks at him.
 constexpr int look_interval = 13;
 constexpr int goalie_look_interval = 9;
-
-// A record with a place: not emptied and seen with a distance, not only by
-// its direction.
-bool located(const player_record& r) {
-  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
-         !unknown_dir(r.polar.dir);
-}
-
-bool in_own_penalty_area(point p) {
-  return point_in_rect(p.x, p.y, -52.5, -20.16, -36, 20.16) != 0;
-}
 
 bool defender(int role) { return role == ROLE_S || role == ROLE_D; }
 
@@ -144,7 +134,7 @@ void try_kickout() {
     com_dash(sp.max_power);
     attack_state.kickout = 1;
   } else {
-    com_turn(turn_moment_for_angle(ball.polar.dir));
+    com_turn_toward(ball.polar.dir);
   }
 }
 

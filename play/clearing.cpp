@@ -25,10 +25,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-void set_mode(const char* mode) {
-  std::snprintf(shoot_state.mode, sizeof shoot_state.mode, "%s", mode);
-}
-
 point clearing_point(point me) {
   // Out to the wing on the own side, except close to the opponent goal,
   // where the ball goes across to the far wing.
@@ -58,7 +54,7 @@ int Clear_ball() {
     trace_newline();
   }
   shoot_state.vector = V;
-  set_mode("clearing");
+  set_shoot_mode("clearing");
   const int r = Shoot_to_dir(V.dir, shoot_state.new_sequence);
   if (r == SHOOT_KICKED) {
     if (tracing) trace_text("Shoot complite.\n");
@@ -126,7 +122,7 @@ int shootout() {
     trace_newline();
   }
   shoot_state.vector = polar{105, k};
-  set_mode("out");
+  set_shoot_mode("out");
   const polar m = max_kick_vector(k);
   com_kick(sp.max_power, m.dir);
   me.now_decide = 1;

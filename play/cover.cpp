@@ -20,6 +20,7 @@
 #include "world/body_model.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 #include "world/tracked.h"
 
@@ -29,17 +30,6 @@ int ltt = -1;
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-bool in_own_penalty_area(point p) {
-  return point_in_rect(p.x, p.y, -52.5, -20.16, -36, 20.16) != 0;
-}
-
-// A record with a place: not emptied and seen with a distance, not only by
-// its direction (whose error vector would make it look closest of all).
-bool located(const player_record& r) {
-  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
-         !unknown_dir(r.polar.dir);
-}
 
 // The own goal as a vector: as seen, when seen at the last see, else from
 // its fixed place.

@@ -18,6 +18,7 @@
 #include "world/field.h"
 #include "world/helpers.h"
 #include "world/neck.h"
+#include "world/pitch.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ void trace_stars(int n) {
 // The cycles a behaviour may run without asking for a new choice, once the
 // agent stands where the restart wants it.
 int small_abort_limit() { return agent_record.goalie ? 5 : 7; }
-
-// The status message waits while the ball lies in the opponent penalty
-// area, where the say slot is better kept for passes.
-bool ball_in_opponent_penalty_area() {
-  return point_in_rect(field.ball.pos.x, field.ball.pos.y, 36, -20.16, 52.5, 20.16);
-}
 
 void run_behaviour() {
   agent_record_t& me = agent_record;
@@ -127,7 +122,9 @@ int Tick() {
   if (me.ball_owner_pause > 0) --me.ball_owner_pause;
 
   ++me.communicate_counter;
-  if (me.communicate_counter > 7 && !ball_in_opponent_penalty_area()) {
+  // The status message waits while the ball lies in the opponent penalty
+  // area, where the say slot is better kept for passes.
+  if (me.communicate_counter > 7 && !in_opponent_penalty_area(field.ball.pos)) {
     if (tracing) trace_text("Time for communicate.\n");
     if (say_info() != 0) me.communicate_counter = 0;
   }

@@ -27,6 +27,7 @@
 #include "world/body_model.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 namespace {
@@ -43,10 +44,6 @@ double ball_dist() { return field.ball.polar.dist; }
 int role() { return current_task().role; }
 double AR() { return current_task().active_radius; }
 double PR() { return current_task().passive_radius; }
-
-bool in_own_penalty_area(double x, double y) {
-  return point_in_rect(x, y, -52.5, -20.16, -36, 20.16);
-}
 
 // The line between the ball and the own goal decides between defending the
 // position and covering a zone.
@@ -215,7 +212,7 @@ void choose_with_ball(double c, double p0, double s, double d) {
   }
   if (tracing) trace_text("=================================================\n");
 
-  if (in_own_penalty_area(x, y) && own_body_dir_known()) {
+  if (in_own_penalty_area(agent_record.pos) && own_body_dir_known()) {
     if (field.playmode != PM_PLAY_ON) {
       choose(pass);
       return;

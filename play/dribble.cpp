@@ -10,6 +10,7 @@
 #include "play/dribble_state.h"
 #include "play/estimators.h"
 #include "play/intercept.h"
+#include "play/kick_estimates.h"
 #include "play/kick_n_go.h"
 #include "play/kick_to_pos.h"
 #include "play/movement.h"
@@ -31,22 +32,10 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr double fifteen_degrees = 15 * pi / 180;
 
-void turn_to(double dir) { com_turn(turn_moment_for_angle(dir)); }
-
 polar own_velocity() { return polar{agent_record.speed, agent_record.speed_dir}; }
 
-// The ball's velocity in the body frame.
-polar ball_velocity() {
-  const ball_t& ball = field.ball;
-  return polar_rotate(ball.vel_polar, ball.polar.dir);
-}
 
 int view_index() { return std::clamp(agent_record.view_width, 0, 2); }
-
-double half_view_cone() {
-  static constexpr double cones[] = {pi / 8, pi / 4, pi / 2};
-  return cones[view_index()];
-}
 
 int age_of(const player_record* p) { return agent_record.current_time - p->time; }
 
@@ -105,7 +94,7 @@ int kick_to(polar G, double v) {
     trace_newline();
   }
   const double p = kick_power_for_accel(acc.dist);
-  const polar bv = ball_velocity();
+  const polar bv = ball_motion();
   const double ball_speed = field.ball.vel_polar.dist;
   const double turned = std::fabs(norm_angle(polar_add(bv, acc).dir - bv.dir));
   if ((p < 0.05 * sp.max_power || acc.dist < 0.07 * ball_speed) && turned < fifteen_degrees) {
@@ -130,7 +119,7 @@ int switch_side(const careful_hold& h) {
   const ball_t& ball = field.ball;
   if (tracing) trace_text("dribble: get ball on opposite side to front opponent.\n");
   if (!ball_kickable_or_catchable()) return get_ball();
-  const polar bv = ball_velocity();
+  const polar bv = ball_motion();
   double w = opposite_side(h);
   constexpr int passes = 4;
   for (int pass = 1;; ++pass) {
@@ -197,7 +186,7 @@ int turn_with_ball(const careful_hold& h) {
   const ball_t& ball = field.ball;
   const polar local = dribble_task.local_task;
   if (tracing) trace_text("dribble: need turn.\n");
-  const polar bv = ball_velocity();
+  const polar bv = ball_motion();
   const polar nb = polar_sub(polar_add(ball.polar, bv), own_velocity());
   if (tracing) {
     trace_text("dribble: next ball pos ");
@@ -211,7 +200,7 @@ int turn_with_ball(const careful_hold& h) {
   const bool c3 = !kick_can_take_back(nb, bv);
   if (!c1 && !c2 && !c3) {
     if (tracing) trace_text("dribble: turn to local target.\n");
-    turn_to(local.dir);
+    com_turn_toward(local.dir);
     agent_record.now_decide = 1;
     return 1;
   }
@@ -225,7 +214,7 @@ int turn_with_ball(const careful_hold& h) {
         0.15 * sp.ball_max_speed * (1 - 0.5 * ramp(ball.vel_polar.dir, 0, 2 * pi / 3));
     if (ball.vel_polar.dist < slow) {
       if (tracing) trace_text("dribble: ball stopped, turn to local target.\n");
-      turn_to(local.dir);
+      com_turn_toward(local.dir);
       agent_record.now_decide = 1;
       return 1;
     }
@@ -242,7 +231,7 @@ int go_with_ball(const careful_hold& h) {
   const server_params_t& sp = server_params;
   const ball_t& ball = field.ball;
   if (tracing) trace_text("dribble: can go.\n");
-  const polar bv = ball_velocity();
+  const polar bv = ball_motion();
   const polar m = velocity_after_command(own_velocity(), sp.max_power, CMD_DASH);
   const polar nb = polar_sub(polar_add(ball.polar, bv), m);
   if (tracing) {
@@ -319,7 +308,7 @@ int fast_dribble(const player_record* C) {
   }
   if (!ball_kickable_or_catchable()) return get_ball();
   const polar target{T, a};
-  if (std::fabs(norm_angle(a - me.head_angle)) > half_view_cone())
+  if (std::fabs(norm_angle(a - me.head_angle)) > half_view_cone(me.view_width))
     set_tracked_object(target, polar{0, 0}, 0);
   // One cycle more when the ball must be kicked across the body line.
   const double t =

@@ -13,6 +13,7 @@
 #include "world/field.h"
 #include "world/geometry.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void choose_local_task(int b, double dd) {
 void keep_on_pitch() {
   if (!own_body_dir_known()) return;
   point l = polar2glob(dribble_task.local_task);
-  if (point_in_rect(l.x, l.y, -52.5, -34, 52.5, 34)) return;
+  if (on_pitch(l)) return;
   const double k = server_params.kickable;
   if (std::fabs(l.x) > 52.5) l.x = std::copysign(52.5 - k, l.x);
   if (std::fabs(l.y) > 34) l.y = std::copysign(34 - k, l.y);

@@ -7,6 +7,7 @@
 #include "runtime/log.h"
 #include "runtime/server_params.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 
 int cross_outfield = 0;
 
@@ -15,7 +16,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 // The pitch, edges inside.
-bool on_pitch(point p) { return point_in_rect(p.x, p.y, -52.5, -34, 52.5, 34) != 0; }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "world/hear.h"
 #include "world/helpers.h"
 #include "world/neck.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 after_catch_state_t after_catch_state;
@@ -40,11 +41,6 @@ constexpr int stage_wait = 2;
 constexpr int stage_kick = 3;
 constexpr int stage_back_off = 4;
 constexpr int stage_turn = 5;
-
-// The own penalty area, edges inside.
-bool in_own_penalty_area(point p) {
-  return point_in_rect(p.x, p.y, -52.5, -20.16, -36, 20.16) != 0;
-}
 
 double sign_of(double v) { return v < 0 ? -1.0 : 1.0; }
 
@@ -70,7 +66,7 @@ void walk_back_blind() {
   } else if (std::fabs(goal.polar.dir) <= pi / 18) {
     com_dash(server_params.max_power);
   } else {
-    com_turn(turn_moment_for_angle(goal.polar.dir));
+    com_turn_toward(goal.polar.dir);
   }
   me.now_decide = 1;
 }
@@ -315,7 +311,7 @@ int one_by_one() {
       trace_angle(g);
       trace_newline();
     }
-    com_turn(turn_moment_for_angle(g));
+    com_turn_toward(g);
   }
   return 0;
 }

@@ -12,13 +12,12 @@
 #include "runtime/log.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 namespace {
 
 void choose(behave_fn behaviour) { agent_record.behave = behaviour; }
-
-bool in_own_penalty_area(point p) { return point_in_rect(p.x, p.y, -52.5, -20.16, -36, 20.16); }
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <string_view>
 
+#include "play/clearing.h"
 #include "play/estimators.h"
 #include "play/goalie_behaviours.h"
-#include "play/clearing.h"
 #include "play/movement.h"
 #include "play/pass_estimate.h"
 #include "play/race.h"
@@ -20,6 +20,7 @@
 #include "world/field.h"
 #include "world/helpers.h"
 #include "world/neck.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 intercept_plan_t intercept_plan = {1, {0, 0}, 0, "", 0};
@@ -39,10 +40,6 @@ bool running = false;
 void set_target_text(const char* text) {
   std::snprintf(intercept_plan.target_text, sizeof intercept_plan.target_text, "%s", text);
 }
-
-void turn_to(double dir) { com_turn(turn_moment_for_angle(dir)); }
-
-bool on_pitch(point p) { return point_in_rect(p.x, p.y, -52.5, -34, 52.5, 34) != 0; }
 
 // The player's move with one dash of the given power.
 polar dash_move(double power) {
@@ -210,7 +207,7 @@ int ball_coming_at_me(const next_cycle& n) {
   }
   if (tracing) trace_next_position(n.Vx, " current pos.\n");
   if (agent_record.speed > sp.player_rand) return straight_dash(dash_power_to_stop(), n.Vx, text);
-  turn_to(n.Vx.dir);
+  com_turn_toward(n.Vx.dir);
   set_target_text(text);
   return 0;
 }
@@ -221,7 +218,7 @@ int ball_going_away(const next_cycle& n) {
   if (tracing) trace_text("intercept_ball: ball moving directly out of me.\n");
   intercept_plan.intercept_mode = INTERCEPT_DIRECT_OUT_US;
   if (std::fabs(std::sin(n.Vx.dir)) > n.r / (n.Vx.dist + sp.player_rand)) {
-    turn_to(n.Vx.dir);
+    com_turn_toward(n.Vx.dir);
     set_target_text("ball slow move direct out me - need turn");
     return 0;
   }
@@ -370,7 +367,7 @@ int follow_plan() {
       set_target_text("in target pos - brake");
     } else {
       if (tracing) trace_text("intercept_ball: turning.\n");
-      turn_to(field.ball.polar.dir);
+      com_turn_toward(field.ball.polar.dir);
       set_target_text("in target pos - turn");
     }
     return 1;
@@ -422,7 +419,7 @@ int intercept() {
     const double limit =
         (1 - 0.6 * ramp(ball.polar.dist, 0, 20 * sp.player_max_speed)) * pi / 6;
     if (std::fabs(ball.polar.dir) > limit) {
-      turn_to(ball.polar.dir);
+      com_turn_toward(ball.polar.dir);
     } else {
       com_dash(sp.inc_stamina);
     }

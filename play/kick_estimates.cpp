@@ -68,6 +68,12 @@ polar ball_velocity_rel() {
   return polar_rotate(ball.vel_polar, ball.polar.dir);
 }
 
+polar ball_motion() {
+  const ball_t& ball = field.ball;
+  if (unknown_dir(ball.vel_polar.dir)) return polar{0, 0};
+  return polar_rotate(ball.vel_polar, ball.polar.dir);
+}
+
 polar max_kick_vector(double dir) {
   max_kick_cache_t& cache = max_kick_cache;
   const int now = agent_record.current_time;

@@ -29,6 +29,8 @@ double random_ball_direction();
 // The ball's velocity in the body frame; an unknown one is taken as
 // 0.1 x ball_max_speed in a random direction.
 polar ball_velocity_rel();
+// The same with an unknown velocity taken as no motion.
+polar ball_motion();
 // The kick of max_power whose sum with the ball's present velocity points
 // along the relative direction dir; kept for one cycle and direction.
 polar max_kick_vector(double dir);

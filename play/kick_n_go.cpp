@@ -27,12 +27,6 @@ constexpr double dash_straight = 0.17453292519943295;
 
 int kick_vector(polar v) { return com_kick(kick_power_for_accel(v.dist), v.dir); }
 
-// The ball's motion turned into the body frame; only for a known velocity.
-polar ball_motion() {
-  const ball_t& ball = field.ball;
-  return polar_rotate(ball.vel_polar, ball.polar.dir);
-}
-
 bool ball_velocity_known() { return !unknown_dir(field.ball.vel_polar.dir); }
 
 // Kicks the ball some metres ahead along a: less far near the opponent
@@ -100,7 +94,7 @@ int kick_n_go(double a, int first) {
     if (!ball_velocity_known() || !in_reach ||
         std::fabs(norm_angle(ball_motion().dir - a)) < rolling_along) {
       if (std::fabs(a) <= dash_straight) com_dash(server_params.max_power);
-      else com_turn(turn_moment_for_angle(a));
+      else com_turn_toward(a);
       me.now_decide = 1;
       return 0;
     }

@@ -39,17 +39,6 @@ point ArrivePoint = {105, 68};
 int prev_see_time = -2;
 int last_dir_sign = 1;
 
-double half_view_cone() {
-  switch (agent_record.view_width) {
-    case 0:
-      return pi / 8;
-    case 1:
-      return pi / 4;
-    default:
-      return pi / 2;
-  }
-}
-
 // A far point walked at nearly full speed: worth facing even if the ball
 // leaves the view.
 bool far_and_fast(double dist, double pace) {
@@ -145,7 +134,7 @@ int move_on(polar m, double pace, int need_avoidance) {
   if (avoidance) {
     const polar s = polar_add(b->polar, r);
     const double side = norm_angle(m.dir - s.dir) >= 0 ? pi / 3 : -pi / 3;
-    com_turn(turn_moment_for_angle(side));
+    com_turn_toward(side);
   } else {
     const polar v = polar_sub(m, polar{me.speed, me.speed_dir});
     com_dash(dash_power_for_speed(m.dist * std::cos(v.dir)) * pace);
@@ -254,7 +243,7 @@ int go_to_xy(point pos, double pace, double need_dist, int allways_flag, int mov
     pace = dmin((me.stamina * me.effort * sp.dash_rate + sp.inc_stamina) / m.dist,
                 sp.player_max_speed);
 
-  const double h = half_view_cone();
+  const double h = half_view_cone(agent_record.view_width);
   const double na = std::fabs(norm_angle(field.ball.polar.dir - m.dir));
   // Far off a small direction error is left alone; near by, the error that
   // still passes within need_dist of the point.
@@ -305,7 +294,7 @@ int go_to_xy(point pos, double pace, double need_dist, int allways_flag, int mov
     // A facing that is already right (the back to a point behind, or the
     // point ahead kept in view of the ball) asks for no turn: walk on.
     if (!within_tolerance(angle)) {
-      com_turn(turn_moment_for_angle(angle));
+      com_turn_toward(angle);
       TurnTime = me.current_time;
       return GO_MOVING;
     }
@@ -360,7 +349,7 @@ int go_to_pos(point target, double pace, int can_observe) {
     com_dash(dash_power_to_stop());
   } else {
     if (tracing) trace_text("Turn to ball.\n");
-    com_turn(turn_moment_for_angle(field.ball.polar.dir));
+    com_turn_toward(field.ball.polar.dir);
   }
   return 1;
 }

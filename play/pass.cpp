@@ -20,6 +20,7 @@
 #include "play/set_plays.h"
 #include "play/shoot_to.h"
 #include "play/shooting.h"
+#include "play/task.h"
 #include "play/team_messages.h"
 #include "play/watchdog.h"
 #include "runtime/agent_record.h"
@@ -56,17 +57,11 @@ constexpr double off_standing_goalie = 1.0995574287564276; // 63 degrees
 constexpr double off_no_goalie = 1.288052987971815;        // 73.8 degrees
 constexpr double anti_goalie_dist = 5.0;
 
-int role() { return agent_record.current_formation ? agent_record.current_formation->role : 0; }
-int flank() { return agent_record.current_formation ? agent_record.current_formation->flank : 0; }
+int role() { return current_task().role; }
+int flank() { return current_task().flank; }
 
 const polar no_motion{0, 0};
 
-// The ball's velocity relative to the body; an unknown one is no motion.
-polar ball_velocity_body() {
-  const ball_t& b = field.ball;
-  if (unknown_dir(b.vel_polar.dir)) return no_motion;
-  return polar_rotate(b.vel_polar, b.polar.dir);
-}
 
 double ball_speed() {
   const ball_t& b = field.ball;
@@ -167,7 +162,7 @@ void remember_final_kick(polar target) {
     return;
   }
   const command_slot& kick = agent_record.motor_command;
-  const polar K = polar_add(ball_velocity_body(), polar{kick_accel(kick.kick_power), kick.kick_dir});
+  const polar K = polar_add(ball_motion(), polar{kick_accel(kick.kick_power), kick.kick_dir});
   m.mem_valid = 1;
   m.target_pos = polar2glob(target);
   m.vel = K.dist;

@@ -65,13 +65,6 @@ void trace_rejection(int i, const player_record& T, const char* reason) {
   trace_block_line();
 }
 
-// A record with a place to pass to: not emptied and not seen by its
-// direction only.
-bool located(const player_record& r) {
-  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
-         !unknown_dir(r.polar.dir);
-}
-
 // The nearest opponent inside the part of the sector from the teammate's
 // direction toward the point's, between their distances.
 const player_record* opponent_in_part_sector(polar home, polar target, double* d1) {

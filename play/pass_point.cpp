@@ -5,25 +5,20 @@
 
 #include "play/kick_estimates.h"
 #include "play/pass_targets.h"
+#include "play/task.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
 #include "runtime/server_params.h"
 #include "runtime/team_config.h"
 #include "world/body_model.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 constexpr int never = 210;
-
-// A record with a distance to measure: not emptied and not seen by its
-// direction only.
-bool located(const player_record& r) {
-  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
-         !unknown_dir(r.polar.dir);
-}
 
 // "OPP(j)[unum]", which opens every trace line about one opponent.
 void trace_opp(int j, const player_record& o) {
@@ -33,10 +28,7 @@ void trace_opp(int j, const player_record& o) {
   trace_int(o.unum);
 }
 
-int role() {
-  const formation* f = agent_record.current_formation;
-  return f ? f->role : 0;
-}
+int role() { return current_task().role; }
 
 struct weights {
   double w0, w1, w2, w3;
@@ -74,8 +66,8 @@ const char* place_rejection(const pass_point_context& c, bool known) {
   if (!known) return nullptr;
   const point Pg = c.Pg;
   if (me.x - Pg.x > c.max) return "---> Pos too deep.\n";
-  if (point_in_rect(Pg.x, Pg.y, -52.5, -20.16, -36, 20.16)) return "---> Pos in our penalty area.\n";
-  if (!point_in_rect(Pg.x, Pg.y, -52.5, -34, 52.5, 34)) return "---> Pos out of field.\n";
+  if (in_own_penalty_area(Pg)) return "---> Pos in our penalty area.\n";
+  if (!on_pitch(Pg)) return "---> Pos out of field.\n";
   if (me.x > 31.5 && std::fabs(me.y) > 27.2 && Pg.x < me.x && std::fabs(Pg.y) > std::fabs(me.y))
     return "---> Fake this pos.\n";
   return nullptr;

@@ -5,11 +5,13 @@
 
 #include "play/pass_point.h"
 #include "play/shooting.h"
+#include "play/task.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
 #include "runtime/server_params.h"
 #include "runtime/team_config.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 
 // Rectangles of the pitch the zone rules are made of.
 namespace {
@@ -79,8 +81,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 bool in_zone(point p, const zone_rect& r) { return point_in_rect(p.x, p.y, r.x1, r.y1, r.x2, r.y2); }
-
-bool in_opponent_penalty_area(point p) { return point_in_rect(p.x, p.y, 36, -20.16, 52.5, 20.16); }
 
 // The opponent goal relative to the agent: as seen in the last see, else
 // from its place.
@@ -216,8 +216,7 @@ double long_side(const pass_point_context& c, double S) {
 }
 
 double gate_cone(const pass_point_context& c, double S) {
-  const formation* f = agent_record.current_formation;
-  if (!f || f->role != ROLE_D || (c.o1 <= 0 && c.o0 <= 0)) return S;
+  if (current_task().role != ROLE_D || (c.o1 <= 0 && c.o0 <= 0)) return S;
   // 10 m from the agent toward the pitch's long axis.
   const double toward_axis = agent_record.pos.y > 0 ? -pi / 2 : pi / 2;
   const polar gate = {10, norm_angle(toward_axis - agent_record.body_dir)};

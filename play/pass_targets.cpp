@@ -10,6 +10,7 @@
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 endvel_cache_t endvel_cache = {UNKNOWN_TIME, 0, 0, {0, 0}, {0, 0}};
@@ -19,8 +20,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 bool same_polar(polar a, polar b) { return points_equal(point{a.dist, a.dir}, point{b.dist, b.dir}); }
-
-bool in_opponent_penalty_area(point p) { return point_in_rect(p.x, p.y, 36, -20.16, 52.5, 20.16); }
 
 // Cycles the receiver needs to be at dest, with the own direction known.
 double time_to_point(polar dest, polar src, int age, polar way, double th) {

@@ -7,6 +7,7 @@
 
 #include "link/playmode.h"
 #include "play/estimators.h"
+#include "play/task.h"
 #include "play/team_messages.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
@@ -14,6 +15,7 @@
 #include "runtime/team_config.h"
 #include "world/hear.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 player_record* TM1 = nullptr;
@@ -36,24 +38,13 @@ constexpr int no_time = 100;
 // Beyond this many cycles a player takes no part in the race.
 constexpr int race_horizon = 90;
 
-bool on_pitch(point p) { return point_in_rect(p.x, p.y, -52.5, -34, 52.5, 34) != 0; }
-
-bool in_opp_penalty_area(point p) { return point_in_rect(p.x, p.y, 36, -20.16, 52.5, 20.16) != 0; }
-
 bool near_value(double v, double sentinel) { return std::fabs(v - sentinel) < 0.0001; }
 
-// The own task; the radii and role read as 0 while none is chosen.
-double active_radius() {
-  const formation* f = agent_record.current_formation;
-  return f ? f->active_radius : 0;
-}
-double passive_radius() {
-  const formation* f = agent_record.current_formation;
-  return f ? f->passive_radius : 0;
-}
+double active_radius() { return current_task().active_radius; }
+double passive_radius() { return current_task().passive_radius; }
 bool own_role_defensive() {
-  const formation* f = agent_record.current_formation;
-  return f && f->role >= ROLE_G && f->role <= ROLE_D;
+  const int role = current_task().role;
+  return role >= ROLE_G && role <= ROLE_D;
 }
 
 bool within(int a, int b, int margin) { return std::abs(a - b) <= margin; }
@@ -157,7 +148,7 @@ void race_opponents() {
     const int t = race_time(&o, &meet, 0);
     if (t > race_horizon) continue;
     // The keeper only races for balls he may catch.
-    if (o.goalie && !in_opp_penalty_area(meet)) continue;
+    if (o.goalie && !in_opponent_penalty_area(meet)) continue;
     if (!OPP || t < opp_itime) {
       OPP = &o;
       opp_itime = t;
@@ -275,7 +266,6 @@ int situation(bool at_my_foot, double d) {
   if (opp_itime <= my_itime) return WWB_OPPONENT;
   return by_distance(d);
 }
-
 
 // The ball's path, stepped once per race and shared by every player: it
 // depends on the ball and the agent's own pose only, and stepping it for

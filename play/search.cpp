@@ -25,8 +25,6 @@ constexpr int view_narrow = 0;
 constexpr int view_wide = 2;
 constexpr int quality_high = 0;
 
-void turn_toward(double dir) { com_turn(turn_moment_for_angle(dir)); }
-
 // The neck looks straight ahead, dist metres in front of the body, instead
 // of following the ball.
 void look_ahead(double dist) { set_tracked_object(polar{dist, 0}, polar{0, 0}, 0); }
@@ -75,7 +73,7 @@ int search_ball() {
     Saved.Ticks = 0;
     com_change_view(view_narrow, quality_high);
     look_ahead(9);
-    turn_toward(ball.polar.dir);
+    com_turn_toward(ball.polar.dir);
     Saved.Time = me.current_time;
     if (std::fabs(ball.polar.dir) < pi / 8) Saved.VTime = field.view_time;
     return 0;
@@ -90,7 +88,7 @@ int search_ball() {
     polar target = ball.polar;
     if (!unknown_dir(ball.vel_polar.dir))
       target = polar_add(ball.polar, polar_rotate(ball.vel_polar, ball.polar.dir));
-    turn_toward(target.dir);
+    com_turn_toward(target.dir);
     me.now_decide = 1;
     return 1;
   }
@@ -113,14 +111,14 @@ int search_ball() {
         if (!Saved.Second) {
           if (tracing) trace_text("search_ball: turn at opposite_side.\n");
           look_ahead(9);
-          turn_toward(pi);
+          com_turn_toward(pi);
           Saved.VTime = field.view_time;
           Saved.Second = 1;
         } else {
           if (tracing) trace_text("search_ball: dont saw ball, possible is too far.\n");
           Saved.Stage = 3;
           com_change_view(view_narrow, quality_high);
-          turn_toward(pi / 5);
+          com_turn_toward(pi / 5);
         }
       }
       break;
@@ -147,7 +145,7 @@ int slowly_go_to_ball() {
   if (ball_kickable_or_catchable()) return 1;
   // Ten degrees: near enough to walk on.
   const double dir = field.ball.polar.dir;
-  if (std::fabs(dir) > 0.17453292519943295) turn_toward(dir);
+  if (std::fabs(dir) > 0.17453292519943295) com_turn_toward(dir);
   else com_dash(0.85 * server_params.inc_stamina);
   return 0;
 }

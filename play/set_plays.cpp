@@ -23,6 +23,7 @@
 #include "world/field.h"
 #include "world/helpers.h"
 #include "world/neck.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 #include "world/tracked.h"
 
@@ -36,18 +37,7 @@ constexpr double pi = std::numbers::pi;
 constexpr int view_wide = 2;
 constexpr int quality_high = 0;
 
-void turn_toward(double dir) { com_turn(turn_moment_for_angle(dir)); }
-
 bool ball_lost() { return field.ball.time == UNKNOWN_TIME; }
-
-// The half view cone of the width the agent has now.
-double half_view_cone() {
-  switch (agent_record.view_width) {
-    case 0: return pi / 8;
-    case 1: return pi / 4;
-    default: return pi / 2;
-  }
-}
 
 // A teammate's distance to the ball, from the two relative vectors.
 double distance_to_ball(const player_record* p) {
@@ -130,7 +120,7 @@ int observing() {
   agent_record_t& me = agent_record;
   if (tracing) trace_text(" observing.\n");
   if (field.view_time <= 0) com_turn(pi / 6);
-  else if (field.view_time == me.current_time) com_turn(0.9 * half_view_cone());
+  else if (field.view_time == me.current_time) com_turn(0.9 * half_view_cone(me.view_width));
   me.now_decide = 1;
   return 0;
 }
@@ -140,9 +130,9 @@ int see_ball() {
   if (tracing) trace_text(" see ball.\n");
   if (!unknown_dir(ball.vel_polar.dir)) {
     const polar next = polar_add(ball.polar, polar_rotate(ball.vel_polar, ball.polar.dir));
-    turn_toward(next.dir);
+    com_turn_toward(next.dir);
   } else {
-    turn_toward(ball.polar.dir);
+    com_turn_toward(ball.polar.dir);
   }
   agent_record.now_decide = 1;
   return 0;
@@ -196,7 +186,7 @@ int observing_2() {
     }
   }
   look_aside_ball(s.Second ? -1 : 1);
-  if (std::fabs(field.ball.polar.dir) > pi / 18) turn_toward(field.ball.polar.dir);
+  if (std::fabs(field.ball.polar.dir) > pi / 18) com_turn_toward(field.ball.polar.dir);
   s.Time = me.current_time;
   clear_view_change();
   com_change_view(view_wide, quality_high);
@@ -265,7 +255,7 @@ int kickin_helper() {
   }
   // Beside the ball: away from the centre line in the own penalty area,
   // toward it elsewhere.
-  const bool own_area = point_in_rect(ball.pos.x, ball.pos.y, -52.5, -20.16, -36, 20.16);
+  const bool own_area = in_own_penalty_area(ball.pos);
   const double up = ball.pos.y >= 0 ? 1.0 : -1.0;
   const double s = own_area ? up : -up;
   const point target = Calc_offense_pos(point{ball.pos.x + 7, ball.pos.y + 5.5 * s});

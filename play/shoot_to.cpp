@@ -17,6 +17,7 @@
 #include "world/body_model.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 int kick_preparing = 0;
@@ -26,17 +27,12 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-bool in_opponent_penalty_area() {
-  const point& me = agent_record.pos;
-  return point_in_rect(me.x, me.y, 36, -20.16, 52.5, 20.16);
-}
-
 // Whether the agent may stop the ball first and kick it better in the
 // next cycle: there is time, the caller allows it, the agent is not in
 // front of the opponent goal and not shooting, and the ball moves away
 // from the target (the difference of directions is not reduced).
 bool stop_first_allowed(int n, int init, double target_dir, double ball_dir) {
-  return n > 1 && init && !in_opponent_penalty_area() && agent_record.behave != shoot &&
+  return n > 1 && init && !in_opponent_penalty_area(agent_record.pos) && agent_record.behave != shoot &&
          std::fabs(target_dir - ball_dir) > pi / 2;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/team_config.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 shoot_cache_t shoot_cache = {{0, 0}, -1};
@@ -38,17 +39,6 @@ polar usable_polar(const goalpost& g) { return g.polar.dist < 0 ? glob2polar(g.p
 int goal_mouth_age() {
   return 3 * agent_record.current_time -
          (field.opp_goal.time + field.opp_left_post.time + field.opp_right_post.time);
-}
-
-// The ball's velocity relative to the body; an unknown one is no motion.
-polar ball_velocity_body() {
-  const ball_t& ball = field.ball;
-  if (unknown_dir(ball.vel_polar.dir)) return polar{0, 0};
-  return polar_rotate(ball.vel_polar, ball.polar.dir);
-}
-
-void set_mode(const char* mode) {
-  std::snprintf(shoot_state.mode, sizeof shoot_state.mode, "%s", mode);
 }
 
 void trace_goalpost(const char* name, polar p, point q) {
@@ -106,7 +96,7 @@ polar shoot_vector() {
   // Pulled toward the middle of the mouth: most close to the goal.
   const double d = dmin(dmin(pl.dist, pr.dist), pc.dist);
   double reserve = 0.5 + 0.5 * (1 - ramp(d, 0, shootable()));
-  const polar bv = ball_velocity_body();
+  const polar bv = ball_motion();
   const player_record* g = find_opponent_goalie();
 
   polar vector;
@@ -212,7 +202,7 @@ double estimate_shoot() {
         trace_polar(cross);
         trace_newline();
       }
-      if (!point_in_rect(F.x, F.y, -52.5, -34, 52.5, 34)) {
+      if (!on_pitch(F)) {
         if (tracing)
           trace_text("Current cross point already in goal - set shoot vector as cross point.\n");
         cross = v;
@@ -305,7 +295,7 @@ int shoot() {
     if (gd < sp.catch_area_length && ball_kickable_or_catchable() && draw_rand() % 3 != 0) {
       cross_pass();
       shoot_state.vector = v;
-      set_mode("crossing");
+      set_shoot_mode("crossing");
       return 0;
     }
     if (tracing) {
@@ -330,7 +320,7 @@ int shoot() {
     speed = dmax(0.1 * sp.ball_max_speed, get_maxkick_endvel(v.dist, v.dir));
   }
   shoot_state.vector = v;
-  set_mode("std");
+  set_shoot_mode("std");
   const int r = Shoot_to_vector(v, speed, shoot_state.new_sequence);
   if (r == SHOOT_KICKED) {
     if (tracing) trace_text("Shoot complite.\n");
@@ -345,6 +335,10 @@ int shoot() {
   return 1;
 }
 
+void set_shoot_mode(const char* mode) {
+  std::snprintf(shoot_state.mode, sizeof shoot_state.mode, "%s", mode);
+}
+
 void kick_print_params() {
   if (tracing) {
     trace_text(" on vector ");
@@ -352,7 +346,7 @@ void kick_print_params() {
     trace_text(" mode ");
     trace_text(shoot_state.mode);
   }
-  set_mode("null");
+  set_shoot_mode("null");
 }
 
 void reset_shooting() {

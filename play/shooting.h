@@ -18,6 +18,8 @@ struct shoot_state_t {
 };
 extern shoot_state_t shoot_state;
 
+// The mode of shoot_state, cut to its record.
+void set_shoot_mode(const char* mode);
 polar shoot_vector();
 double estimate_shoot();
 int shoot();

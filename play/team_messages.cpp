@@ -20,6 +20,7 @@
 #include "world/field.h"
 #include "world/helpers.h"
 #include "world/memory.h"
+#include "world/neck.h"
 #include "world/queries.h"
 
 namespace {
@@ -100,14 +101,6 @@ char stamina_char(double s) { return encode_char64(s, 0, server_params.max_stami
 bool position_missing(point p) { return std::fabs(p.x - no_coordinate) < 0.0001; }
 
 bool ball_seen_at_last_see() { return field.ball.view && field.ball.time == field.view_time; }
-
-double half_view_cone(int view_width) {
-  switch (view_width) {
-    case 0: return pi / 8;
-    case 1: return pi / 4;
-    default: return pi / 2;
-  }
-}
 
 // The velocity of the ball to announce, as a global vector. An unknown
 // velocity counts as a ball at rest. Right after a kick the kick of this

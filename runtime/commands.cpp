@@ -6,19 +6,19 @@
 #include <numbers>
 
 #include "link/playmode.h"
-#include "runtime/agent_record.h"
-#include "runtime/events.h"
-#include "runtime/log.h"
 #include "play/goalie_behaviours.h"
 #include "play/kick_estimates.h"
 #include "play/race.h"
-#include "world/body_model.h"
-#include "world/queries.h"
+#include "runtime/agent_record.h"
+#include "runtime/events.h"
+#include "runtime/log.h"
 #include "runtime/server_params.h"
+#include "world/body_model.h"
 #include "world/codec.h"
 #include "world/field.h"
 #include "world/geometry.h"
 #include "world/helpers.h"
+#include "world/queries.h"
 
 int moves_after_catch;
 
@@ -68,6 +68,8 @@ int com_turn(double moment) {
   slot.Command_ID = CMD_TURN;
   return 1;
 }
+
+int com_turn_toward(double angle) { return com_turn(turn_moment_for_angle(angle)); }
 
 namespace {
 

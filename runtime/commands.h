@@ -13,6 +13,8 @@ int com_move(double x, double y);
 int com_dash(double power);
 // moment in radians; at least one degree.
 int com_turn(double moment);
+// The turn whose moment turns the body by angle (radians) at the own speed.
+int com_turn_toward(double angle);
 // power and direction (radians, relative to the body). Before its checks
 // the kick is revised for a ball that may have hit the player, a ball
 // kicked into the own body and an opponent that reaches the ball now.

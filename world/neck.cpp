@@ -9,6 +9,7 @@
 #include "play/race.h"
 #include "play/set_plays.h"
 #include "play/shooting.h"
+#include "play/task.h"
 #include "runtime/agent_record.h"
 #include "runtime/commands.h"
 #include "runtime/log.h"
@@ -16,6 +17,7 @@
 #include "world/body_model.h"
 #include "world/field.h"
 #include "world/helpers.h"
+#include "world/pitch.h"
 #include "world/predict.h"
 #include "world/queries.h"
 #include "world/tracked.h"
@@ -38,12 +40,6 @@ look_times_t look_times = {-1, -1, -1, -1};
 
 // The ball's conf at the last see it was seen at.
 int conf_at_see = 0;
-
-double half_view(int width) {
-  if (width == VW_NARROW) return pi / 8;
-  if (width == VW_NORMAL) return pi / 4;
-  return pi / 2;
-}
 
 // The neck turn t limited by the neck's moment and its range.
 double limit_neck_turn(double t) {
@@ -171,11 +167,6 @@ polar next_relative_position() {
   return p;
 }
 
-bool ball_in_own_penalty_area() {
-  const point b = field.ball.pos;
-  return point_in_rect(b.x, b.y, -52.5, -20.16, -36, 20.16) != 0;
-}
-
 void trace_critdist(const char* head, double critdist) {
   trace_text(head);
   trace_double(critdist);
@@ -218,8 +209,14 @@ polar candidate_view(const pass_task& c) {
 
 void clear_view_change() { agent_record.sensor_command.Command_ID = CMD_NONE; }
 
+double half_view_cone(int width) {
+  if (width == VW_NARROW) return pi / 8;
+  if (width == VW_NORMAL) return pi / 4;
+  return pi / 2;
+}
+
 int is_possible_to_see(double dir, int width, double* turn_out) {
-  const double h = half_view(width);
+  const double h = half_view_cone(width);
   double t = limit_neck_turn(dir - agent_record.head_angle);
   if (tracing) {
     trace_text("Is possible to see: shortest turn neck ");
@@ -339,7 +336,7 @@ void change_sensor_state() {
       }
       const double up = critdist(me.goalie ? 9.5 : 9 - 2 * r);
       if (tracing) trace_critdist("change_sensor_state: up critdist = ", up);
-      if (dist > up && dist > 3 && !(me.goalie && ball_in_own_penalty_area()))
+      if (dist > up && dist > 3 && !(me.goalie && in_own_penalty_area(field.ball.pos)))
         com_change_view(VW_WIDE, 0);
       break;
     }
@@ -348,7 +345,7 @@ void change_sensor_state() {
       if (tracing) trace_critdist("change_sensor_state: critdist = ", c);
       if (dist < c || dist < 3) {
         com_change_view(me.goalie && dist < 3 ? VW_NARROW : VW_NORMAL, 0);
-      } else if (me.goalie && ball_in_own_penalty_area()) {
+      } else if (me.goalie && in_own_penalty_area(field.ball.pos)) {
         com_change_view(VW_NORMAL, 0);
       }
       break;
@@ -425,7 +422,7 @@ void tracked_with_ball() {
   }
   if (!pass_candidate2.valid) lt.pt2 = next;
 
-  const double shootable = me.current_formation ? me.current_formation->Shootable : 0;
+  const double shootable = current_task().Shootable;
   const double goal = opp_goal_dist();
   if (!s1 && !s2 && (lt.pt1 < lt.gt || lt.pt1 > me.current_time) && me.pos.x > 36) {
     if (tracing) trace_text("tracked_with_ball: in penalty area length - see backpass.\n");

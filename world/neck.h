@@ -3,6 +3,8 @@
 // it, and what to watch while the agent has the ball.
 #pragma once
 
+// Half of the view cone of width (0 narrow, 1 normal, 2 wide).
+double half_view_cone(int width);
 // Empties the sensor slot, so that a behaviour can replace a view change
 // asked earlier in the cycle.
 void clear_view_change();

@@ -14,14 +14,6 @@ constexpr double pi = std::numbers::pi;
 // who_with_ball: an opponent is first at the ball.
 constexpr int opponent_with_ball = 9;
 
-
-// A record that may take part in a query that measures a distance: not
-// emptied, and seen with a distance (not only by its direction).
-bool located(const player_record& r) {
-  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
-         !unknown_dir(r.polar.dir);
-}
-
 double reach_of(const player_record& p) {
   return p.goalie ? server_params.catch_area_length : server_params.kickable;
 }
@@ -51,6 +43,11 @@ player_record* nearer(player_record* teammate, player_record* opponent, bool tea
 }
 
 }  // namespace
+
+bool located(const player_record& r) {
+  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
+         !unknown_dir(r.polar.dir);
+}
 
 double player_reach_time(const player_record* p, double dist, double dir) {
   const server_params_t& sp = server_params;

@@ -15,6 +15,11 @@
 #include "world/field.h"
 #include "world/geometry.h"
 
+// A record that may take part in a query that measures a distance: not
+// emptied, and seen with a distance (not only by its direction, whose
+// error vector would make him look nearest of all).
+bool located(const player_record& r);
+
 // Cycles player p needs to come within his reach (catch area for a goalie,
 // kick reach otherwise) of the point dist metres from p in direction dir.
 double player_reach_time(const player_record* p, double dist, double dir);

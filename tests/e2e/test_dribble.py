@@ -8,13 +8,11 @@ first one (the log leaves them out at clock 1)."""
 
 import os
 import re
-import subprocess
 import unittest
 
-from one_game import OneGameTest
+from one_game import OneGameTest, joined_agent
 from scripted_server import PhysicsServer, team_conf
 
-AGENT = os.environ.get("AGENT_BIN", "agent")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 TEAM_CONF = team_conf("Red", {7: "Gideon"}, {"Flat": {
@@ -33,21 +31,11 @@ def run_game(directory):
         server.place_ball(*BALL)
         if not server.wait_until(lambda s: s.time >= 3, timeout=5):
             raise AssertionError("the server's clock does not run")
-        agent = subprocess.Popen([AGENT, "-n", "Gideon", "-h", "127.0.0.1",
-                                  "-p", str(server.port)],
-                                 cwd=directory, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, text=True)
-        try:
-            if not server.wait_until(lambda s: s.joined("l", 7), timeout=5):
-                raise AssertionError("the agent did not join")
+        with joined_agent(server, directory, "Gideon", "l", 7) as agent:
             start = server.time
             server.wait_until(lambda s: s.time > start + CYCLES, timeout=10)
             server.end_game()
             _, stderr = agent.communicate(timeout=15)
-        finally:
-            if agent.poll() is None:
-                agent.kill()
-                agent.wait()
         motor = [c for c in server.commands("l", 7)
                  if c.name in ("kick", "dash", "turn", "move", "catch")]
         return dict(start=start, returncode=agent.returncode, stderr=stderr,

@@ -9,13 +9,11 @@ already runs, so that its log dumps the behaviour of every cycle."""
 
 import os
 import re
-import subprocess
 import unittest
 
-from one_game import OneGameTest
+from one_game import OneGameTest, joined_agent
 from scripted_server import PhysicsServer, team_conf
 
-AGENT = os.environ.get("AGENT_BIN", "agent")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 TEAM_CONF = team_conf("Red", {1: "Keeper"}, {"Flat": {
@@ -40,13 +38,7 @@ def run_game(directory):
         server.place_ball(-30.0, 0.0)
         if not server.wait_until(lambda s: s.time >= 3, timeout=5):
             raise AssertionError("the server's clock does not run")
-        agent = subprocess.Popen([AGENT, "-n", "Keeper", "-h", "127.0.0.1",
-                                  "-p", str(server.port), "-g"],
-                                 cwd=directory, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, text=True)
-        try:
-            if not server.wait_until(lambda s: s.joined("l", 1), timeout=5):
-                raise AssertionError("the goalie did not join")
+        with joined_agent(server, directory, "Keeper", "l", 1, options=('-g',)) as agent:
             # Two cycles to see the field before the ball moves.
             joined = server.time
             server.wait_until(lambda s: s.time >= joined + 2, timeout=3)
@@ -72,10 +64,6 @@ def run_game(directory):
                 server.wait_until(lambda s: s.steps >= steps + 2, timeout=3)
             server.end_game()
             _, stderr = agent.communicate(timeout=15)
-        finally:
-            if agent.poll() is None:
-                agent.kill()
-                agent.wait()
         return dict(start=start, returncode=agent.returncode, stderr=stderr,
                     texts=server.texts(), commands=server.commands("l", 1),
                     says=server.says(), modes=server.modes())

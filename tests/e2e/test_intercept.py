@@ -10,14 +10,12 @@ out at clock 1)."""
 import math
 import os
 import re
-import subprocess
 import unittest
 
 from physics import Params
-from one_game import OneGameTest
+from one_game import OneGameTest, joined_agent
 from scripted_server import PhysicsServer, team_conf
 
-AGENT = os.environ.get("AGENT_BIN", "agent")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
 
 TEAM_CONF = team_conf("Red", {7: "Gideon"}, {"Flat": {
@@ -37,13 +35,7 @@ def run_game(directory):
         server.place_ball(*BALL)
         if not server.wait_until(lambda s: s.time >= 3, timeout=5):
             raise AssertionError("the server's clock does not run")
-        agent = subprocess.Popen([AGENT, "-n", "Gideon", "-h", "127.0.0.1",
-                                  "-p", str(server.port)],
-                                 cwd=directory, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, text=True)
-        try:
-            if not server.wait_until(lambda s: s.joined("l", 7), timeout=5):
-                raise AssertionError("the agent did not join")
+        with joined_agent(server, directory, "Gideon", "l", 7) as agent:
             server.place_ball(*BALL, *BALL_VELOCITY)
             start = server.time
             server.wait_until(lambda s: s.commands("l", 7, "kick")
@@ -53,10 +45,6 @@ def run_game(directory):
             server.wait_until(lambda s: s.steps > steps, timeout=2)
             server.end_game()
             _, stderr = agent.communicate(timeout=15)
-        finally:
-            if agent.poll() is None:
-                agent.kill()
-                agent.wait()
         return dict(start=start, returncode=agent.returncode, stderr=stderr,
                     history=server.history(), kicks=server.commands("l", 7, "kick"))
 

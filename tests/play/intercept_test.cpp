@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "play/motor_expect.h"
 #include "play/play_world.h"
 #include "runtime/agent_record.h"
 #include "runtime/log_capture.h"
@@ -33,34 +34,6 @@ point toward(point from, point to, double speed) {
 }
 
 // What the motor slot holds after a call.
-struct motor {
-  int id;
-  double value;  // dash or kick power, turn moment in degrees
-  double dir;    // kick direction in degrees
-};
-constexpr motor none{CMD_NONE, 0, 0};
-constexpr motor turn(double degrees) { return {CMD_TURN, degrees, 0}; }
-constexpr motor dash(double power) { return {CMD_DASH, power, 0}; }
-constexpr motor kick(double power, double degrees) { return {CMD_KICK, power, degrees}; }
-// Any turn or dash of the plan's way.
-constexpr motor moving{-1, 0, 0};
-
-void expect_motor(motor want) {
-  const command_slot& slot = agent_record.motor_command;
-  if (want.id == -1) {
-    EXPECT_TRUE(slot.Command_ID == CMD_DASH || slot.Command_ID == CMD_TURN) << slot.Command_ID;
-    return;
-  }
-  ASSERT_EQ(slot.Command_ID, want.id);
-  if (want.id == CMD_TURN) {
-    EXPECT_NEAR(slot.turn_moment / deg, want.value, 0.01);
-  } else if (want.id == CMD_DASH) {
-    EXPECT_NEAR(slot.dash_power, want.value, 0.01);
-  } else if (want.id == CMD_KICK) {
-    EXPECT_NEAR(slot.kick_power, want.value, 0.01);
-    EXPECT_NEAR(std::fabs(norm_angle(slot.kick_dir - want.dir * deg)), 0, 0.001);
-  }
-}
 
 // The agent at the origin facing +x, standing, at the first run after a
 // new choice.

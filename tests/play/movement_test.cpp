@@ -8,6 +8,7 @@
 
 #include "link/playmode.h"
 #include "play/formation.h"
+#include "play/motor_expect.h"
 #include "play/play_world.h"
 #include "runtime/agent_record.h"
 #include "runtime/log_capture.h"
@@ -25,23 +26,6 @@ point at(double dist, double degrees) {
 
 // What the motor slot holds after a call: none, a turn (degrees) or a
 // dash (power).
-struct motor {
-  int id;
-  double value;
-};
-constexpr motor none{CMD_NONE, 0};
-constexpr motor turn(double degrees) { return {CMD_TURN, degrees}; }
-constexpr motor dash(double power) { return {CMD_DASH, power}; }
-
-void expect_motor(motor want) {
-  const command_slot& slot = agent_record.motor_command;
-  ASSERT_EQ(slot.Command_ID, want.id);
-  if (want.id == CMD_TURN) {
-    EXPECT_NEAR(slot.turn_moment / deg, want.value, 0.01);
-  } else if (want.id == CMD_DASH) {
-    EXPECT_NEAR(slot.dash_power, want.value, 0.01);
-  }
-}
 
 // The agent at rest at the origin facing +x in play_on with a normal view
 // and the ball 10 m ahead.

@@ -9,9 +9,10 @@
 #include "link/playmode.h"
 #include "play/dispatch.h"
 #include "play/formation.h"
+#include "play/motor_expect.h"
 #include "play/pass.h"
-#include "play/positioning.h"
 #include "play/play_world.h"
+#include "play/positioning.h"
 #include "play/race.h"
 #include "play/search.h"
 #include "play/watchdog.h"
@@ -27,29 +28,6 @@ constexpr double deg = pi / 180;
 
 // What the motor slot holds: none, a turn (degrees), a dash (power) or a
 // move (x, y).
-struct motor {
-  int id;
-  double a;
-  double b;
-};
-constexpr motor none{CMD_NONE, 0, 0};
-constexpr motor turn(double degrees) { return {CMD_TURN, degrees, 0}; }
-constexpr motor dash(double power) { return {CMD_DASH, power, 0}; }
-constexpr motor move(double x, double y) { return {CMD_MOVE, x, y}; }
-
-void expect_motor(motor want) {
-  const command_slot& slot = agent_record.motor_command;
-  ASSERT_EQ(slot.Command_ID, want.id);
-  switch (want.id) {
-    case CMD_TURN: EXPECT_NEAR(slot.turn_moment / deg, want.a, 0.01); break;
-    case CMD_DASH: EXPECT_NEAR(slot.dash_power, want.a, 0.01); break;
-    case CMD_MOVE:
-      EXPECT_DOUBLE_EQ(slot.move_x, want.a);
-      EXPECT_DOUBLE_EQ(slot.move_y, want.b);
-      break;
-    default: break;
-  }
-}
 
 // The view width asked for in this cycle, -1 for none.
 int view_asked() {
