@@ -210,9 +210,11 @@ int Attack_player() {
     return chase_loose_ball();
   }
 
+  // A goal seen by its direction only (distance -1) is measured from its
+  // fixed place, as one not seen at all.
   const goalpost& goal = field.our_goal;
   polar G;
-  if (goal.time != UNKNOWN_TIME) {
+  if (goal.time != UNKNOWN_TIME && goal.polar.dist >= 0) {
     G = goal.polar;
   } else if (own_body_dir_known()) {
     G = glob2polar(goal.pos);

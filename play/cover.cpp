@@ -31,11 +31,12 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// The own goal as a vector: as seen, when seen at the last see, else from
-// its fixed place.
+// The own goal as a vector: as seen, when seen at the last see with its
+// distance, else from its fixed place (a goal seen by its direction only
+// stores the distance -1, no length to measure from).
 polar own_goal_vector() {
   const goalpost& g = field.our_goal;
-  return g.time == field.view_time ? g.polar : glob2polar(g.pos);
+  return g.time == field.view_time && g.polar.dist >= 0 ? g.polar : glob2polar(g.pos);
 }
 
 // The view width as an index 0 narrow, 1 normal, 2 wide.

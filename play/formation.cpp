@@ -130,9 +130,13 @@ point offside_cut(point base) {
     trace_point(x);
     trace_newline();
   }
-  // No crossing comes back as (0, 0); a crossing far off the pitch (the
-  // agent and the base almost level in x) keeps the base's y.
-  if (near_zero(x.x) || near_zero(x.y) || !point_in_rect(x.x, x.y, -52.5, -34.0, 52.5, 34.0))
+  // The crossing is a point of the way from the agent to the base only
+  // when xl lies between them; beyond the agent the line runs on to the
+  // other wing. No crossing comes back as (0, 0); a crossing far off the
+  // pitch (the agent and the base almost level in x) keeps the base's y.
+  const bool on_the_way = dmin(me.x, base.x) <= xl && xl <= dmax(me.x, base.x);
+  if (!on_the_way || near_zero(x.x) || near_zero(x.y) ||
+      !point_in_rect(x.x, x.y, -52.5, -34.0, 52.5, 34.0))
     return {xl, base.y};
   return x;
 }
@@ -140,12 +144,15 @@ point offside_cut(point base) {
 }  // namespace
 
 point calc_base_pos(point defence, point attack) {
+  // Cleared on every call: without the ball or the own direction nobody can
+  // tell offside, and a state left from an earlier call would make the
+  // positioning run back at full pace on it.
+  self_offside = 0;
   if (!own_body_dir_known() || ball_lost()) {
     if (tracing) trace_text("calc_work_pos: ball pos undefined, so return current.\n");
     return agent_record.pos;
   }
   formation& f = *agent_record.current_formation;
-  self_offside = 0;
   if (f.PlayStyle < 0) f.PlayStyle = 1.0;
 
   const double k = std::clamp(std::pow(ramp(field.ball.pos.x, -36.75, 36.75), f.PlayStyle), 0.0, 1.0);

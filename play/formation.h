@@ -5,7 +5,8 @@
 
 #include "world/geometry.h"
 
-// An offside-aware player stands beyond the offside line.
+// An offside-aware player stands beyond the offside line; written by every
+// call of calc_base_pos, 0 when the ball or the own direction is unknown.
 extern int self_offside;
 
 point calc_base_pos(point defence, point attack);

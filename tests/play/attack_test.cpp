@@ -13,6 +13,7 @@
 
 #include "alloc_counter.h"
 #include "play/cover.h"
+#include "play/intercept.h"
 #include "play/play_world.h"
 #include "play/race.h"
 #include "runtime/log_capture.h"
@@ -46,6 +47,7 @@ struct ZoneCase {
   const char* name;
   point me;
   int zone;
+  bool goal_by_direction = false;  // the own goal seen without its distance
 };
 
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
@@ -55,6 +57,7 @@ class AttackZone : public ::testing::TestWithParam<ZoneCase> {};
 TEST_P(AttackZone, ByWhereTheAgentStands) {
   const ZoneCase& c = GetParam();
   attack_scene(c.me);
+  if (c.goal_by_direction) field.our_goal.polar.dist = -1;
   EXPECT_EQ(Attack_player(), 0);
   EXPECT_EQ(cover_print.zone, c.zone);
   EXPECT_EQ(agent_record.now_decide, 0);
@@ -68,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ZoneCase{"between_him_and_the_goal", {-40, 0}, 1},
                       ZoneCase{"beside_him", {-32, 10}, 2},
                       ZoneCase{"beside_him_a_little_behind", {-29, 10}, 3},
-                      ZoneCase{"behind_him", {-20, 0}, 3}),
+                      ZoneCase{"behind_him", {-20, 0}, 3},
+                      ZoneCase{"between_him_and_the_goal_seen_by_direction_only", {-40, 0}, 1,
+                               true},
+                      ZoneCase{"beside_him_goal_seen_by_direction_only", {-32, 10}, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AttackPlayer, BetweenHimAndGoalMeetsHimOnHisWayToIt) {
@@ -371,6 +377,17 @@ TEST(AttackPlayer, OwnGoalUnknownIntercepts) {
   EXPECT_EQ(agent_record.now_decide, 1);
 }
 
+// Seen by its direction only, without the own direction there is no place
+// to measure the goal from either.
+TEST(AttackPlayer, OwnGoalSeenByDirectionOnlyWithoutOwnDirectionIntercepts) {
+  attack_scene({-40, 0});
+  field.our_goal.polar.dist = -1;
+  agent_record.body_dir = DIR_ERR;
+  Attack_player();
+  EXPECT_STREQ(cover_print.text, "intercept, our goal unknown");
+  EXPECT_EQ(agent_record.now_decide, 1);
+}
+
 TEST(AttackPlayer, OwnDirectionUnknownFailsTheMove) {
   attack_scene({-40, 0});
   agent_record.body_dir = DIR_ERR;
@@ -413,6 +430,66 @@ TEST(AttackPlayer, FarUpTheFieldADefenderStillApproachesByZone) {
   Attack_player();
   EXPECT_EQ(cover_print.zone, 3);
 }
+
+// ---- arrival ----
+
+struct ArrivalCase {
+  const char* name;
+  int role;
+  double body_dir;
+  point him;
+  point ball;
+  point ball_vel;
+  point meeting;  // the ball after one cycle, where the agent stands
+  bool creeps;    // slowly_go_to_ball, else intercept_ball
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+
+class AttackArrival : public ::testing::TestWithParam<ArrivalCase> {};
+
+// He stands within kick reach of the agent with the ball rolling into the
+// agent: the attack point is replaced by where the agent meets the ball,
+// 0.1 m from it, so the approach has arrived. A defender still behind the
+// ball in x creeps to it; anybody else intercepts it.
+TEST_P(AttackArrival, HandsOverToTheBall) {
+  const ArrivalCase& c = GetParam();
+  play_world({0, 0}, c.body_dir);
+  see_goalposts();
+  test_formation.role = c.role;
+  place_ball(c.ball, c.ball_vel);
+  OPP = &place_opponent(c.him, 9);
+  agent_record.opp_index = 0;
+  agent_record.opp_unum = 9;
+  opp_itime = 0;
+  my_itime = 5;
+  agent_record.now_decide = 0;
+  EXPECT_EQ(Attack_player(), 0);
+  EXPECT_STREQ(cover_print.text, "arrive in x_point");
+  EXPECT_EQ(agent_record.now_decide, 1);
+  EXPECT_NEAR(attack_state.attack_point.x, c.meeting.x, 1e-9);
+  EXPECT_NEAR(attack_state.attack_point.y, c.meeting.y, 1e-9);
+  if (c.creeps) {
+    ASSERT_EQ(motor().Command_ID, CMD_DASH);
+    EXPECT_NEAR(motor().dash_power, 0.85 * server_params.inc_stamina, 1e-9);
+    EXPECT_EQ(intercept_plan.intercept_mode, INTERCEPT_NONE);
+  } else {
+    EXPECT_NE(intercept_plan.intercept_mode, INTERCEPT_NONE);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByRole, AttackArrival,
+    ::testing::Values(
+        // Far in the field: the attack point is his own place.
+        ArrivalCase{"midfielder_intercepts", ROLE_M, 0, {0.9, -0.5}, {1.5, 0}, {-1.4, 0},
+                    {0.1, 0}, false},
+        // Beside him (zone 2): the attack vector at his distance.
+        ArrivalCase{"defender_behind_the_ball_creeps_to_it", ROLE_D, 0, {0.9, -0.5}, {1.5, 0},
+                    {-1.4, 0}, {0.1, 0}, true},
+        ArrivalCase{"defender_past_the_ball_intercepts", ROLE_D, std::numbers::pi,
+                    {0.174, 0.985}, {-1.5, 0}, {1.4, 0}, {-0.1, 0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AttackPlayer, BallInReachChoosesTheBallAction) {
   attack_scene({-31, 0});

@@ -17,6 +17,7 @@
 #include "play/dispatch.h"
 #include "play/play_world.h"
 #include "play/race.h"
+#include "play/set_plays.h"
 #include "runtime/log_capture.h"
 #include "world/tracked.h"
 
@@ -198,6 +199,24 @@ TEST(MostDangerous, RatingsInTheTrace) {
   EXPECT_NE(t.find("1: rating -25.24\n"), std::string::npos) << t;
 }
 
+// A goal seen by its direction only stores the distance -1: the ratings
+// measure from the goal's place, as when it is seen with its distance. C,
+// next to the ball but far from the goal, would win on a goal taken to lie
+// at the agent.
+TEST(MostDangerous, OwnGoalSeenByDirectionOnlyIsMeasuredFromItsPlace) {
+  two_opponents();
+  place_opponent({-12, 3}, 4);  // C: 22.86
+  field.our_goal.polar.dist = -1;
+  log_capture log;
+  EXPECT_EQ(index_of(get_player_for_cover({0, 0}, 1, 1)), 0);
+  if (tracing) {
+    const std::string t = log.text();
+    EXPECT_NE(t.find("0: rating -19.89 it's while most dangerous\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("1: rating -25.24\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("2: rating -22.86\n"), std::string::npos) << t;
+  }
+}
+
 TEST(MostDangerous, LeftFlankDefenderPrefersTheOneNearerItsGoalLine) {
   scene({-30, -10}, 0, {-10, 5});
   test_formation.role = ROLE_D;
@@ -215,6 +234,76 @@ TEST(MostDangerous, LeftFlankDefenderPrefersTheOneNearerItsGoalLine) {
     EXPECT_NE(t.find("2: not mine side.\n"), std::string::npos) << t;
   }
 }
+
+// Nobody within reach around the agent: the search moves to a point by
+// where the agent, the ball and its defence point D stand. The cover
+// radius is 2 m (passive radius 20 x pressing 0.1) and the active radius
+// 1 m, so that no opponent takes part in the defence averages: with the
+// ball known, Calc_defense_pos(p) is p moved a quarter of the way to the
+// ball (at most 5 m). PlayStyle 0 puts the base on the attack point, so
+// D is that of (0, 0) and the row "every other case" that of the defence
+// point (-10, 0). One opponent stands at the point of the row; the others
+// at the points of the rows nearest to it.
+struct FallbackCase {
+  const char* name;
+  int role;
+  point me;
+  point ball;
+  point defence;
+  point attack;
+  point expected;   // the opponent the search must find
+  point others[2];  // opponents at the other candidate points
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
+class CoverFallback : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(CoverFallback, SearchesAroundThePointOfItsRow) {
+  const FallbackCase& c = GetParam();
+  scene(c.me, 0, c.ball);
+  test_formation.role = c.role;
+  test_formation.active_radius = 1;
+  test_formation.passive_radius = 20;
+  test_formation.Pressing = 0.1;
+  test_formation.PlayStyle = 0;
+  test_formation.defence_pos = c.defence;
+  test_formation.attack_pos = c.attack;
+  place_opponent(c.others[0], 2);
+  place_opponent(c.others[1], 3);
+  place_opponent(c.expected, 4);
+  EXPECT_EQ(index_of(find_cover_target()), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SixRows, CoverFallback,
+    ::testing::Values(
+        // D (5.26, 1.58) ahead of agent and ball: around the agent's own
+        // defence point (-12.5, -2).
+        FallbackCase{"behind_D_with_the_ball_behind_it_own_defence_point", ROLE_M, {-10, -6},
+                     {-20, 10}, {-10, 6}, {10, 0}, {-12.5, -2}, {{5.2566, 1.5811}, {-12.5, 7}}},
+        // D (2.5, 0) behind the ball: around the agent itself, where an
+        // opponent behind it was left out of the first search (the agent
+        // is far behind the ball).
+        FallbackCase{"behind_D_with_the_ball_ahead_the_own_position", ROLE_M, {-20, 0}, {10, 0},
+                     {-10, 6}, {0, 0}, {-21, 0.5}, {{2.5, 0}, {-15, 0}}},
+        FallbackCase{"defender_ahead_of_D_the_ball_ahead_of_D", ROLE_D, {10, 0}, {20, 10},
+                     {-10, 0}, {0, 0}, {4.4721, 2.2361}, {{-5.2566, 1.5811}, {12.5, 2.5}}},
+        FallbackCase{"defender_ahead_of_D_the_ball_behind_it_the_defence_point", ROLE_D,
+                     {10, 0}, {-20, 10}, {-10, 0}, {0, 0}, {-12.5, 2.5},
+                     {{-4.4721, 2.2361}, {5.2566, 1.5811}}},
+        FallbackCase{"forward_ahead_of_D_whatever_the_ball", ROLE_F, {10, 0}, {-20, 10},
+                     {-10, 0}, {0, 0}, {-4.4721, 2.2361}, {{-12.5, 2.5}, {5.2566, 1.5811}}},
+        // D (-0.125, 2.5) a little ahead of the ball in x.
+        FallbackCase{"midfielder_with_the_ball_within_the_active_radius_behind_D", ROLE_M,
+                     {10, 0}, {-0.5, 10}, {-10, 0}, {0, 0}, {-0.125, 2.5},
+                     {{-7.625, 2.5}, {7.375, 2.5}}},
+        FallbackCase{"defender_there_the_defence_point", ROLE_D, {10, 0}, {-0.5, 10}, {-10, 0},
+                     {0, 0}, {-7.625, 2.5}, {{-0.125, 2.5}, {7.375, 2.5}}},
+        FallbackCase{"midfielder_with_the_ball_far_behind_D_the_defence_point", ROLE_M, {10, 0},
+                     {-20, 10}, {-10, 0}, {0, 0}, {-12.5, 2.5},
+                     {{-4.4721, 2.2361}, {5.2566, 1.5811}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindCoverTarget, NobodyNearTheAgentSearchesNearTheDefencePoint) {
   // Far ahead of everybody: opponents are searched around the defence
@@ -296,6 +385,7 @@ struct RoleCase {
   point ball;
   double length;
   double dir_deg;  // global direction from t
+  bool goal_by_direction = false;  // the own goal seen without its distance
 };
 
 void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.name; }
@@ -309,6 +399,7 @@ class CoverVector : public ::testing::TestWithParam<RoleCase> {};
 TEST_P(CoverVector, FromTheOpponent) {
   const RoleCase& c = GetParam();
   scene(c.me, 0, c.ball);
+  if (c.goal_by_direction) field.our_goal.polar.dist = -1;
   test_formation.role = c.role;
   agent_record.view_width = c.view_width;
   place_opponent(c.t, 8);
@@ -337,7 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"forward_between_him_and_ball", ROLE_F, 1, {-45, 22}, {-45, 25}, {-25, -20}, 1,
                  -66.0375},
         RoleCase{"goalie_near_goal_side", ROLE_G, 1, {-45, 22}, {-45, 25}, {-25, -20}, 1,
-                 -94.5007}),
+                 -94.5007},
+        RoleCase{"defender_between_him_and_goal_seen_by_direction_only", ROLE_D, 1, {-45, 15},
+                 {-45, 25}, {-25, -20}, 3, -106.6992, true},
+        RoleCase{"goalie_near_goal_side_seen_by_direction_only", ROLE_G, 1, {-45, 22},
+                 {-45, 25}, {-25, -20}, 1, -94.5007, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoverZone, InTheOwnPenaltyAreaTheLookPeriodIsShorter) {
@@ -618,6 +713,33 @@ TEST(CoverPrint, PointText) {
   cover_print_point({-20, 5});
   EXPECT_EQ(cover_print.valid, 1);
   EXPECT_STREQ(cover_print.text, "x_point (-20.00, 5.00) at ( 5.00, 0.00`) ");
+}
+
+// ---- observing_2 ----
+
+// Looking around while nobody needs covering; as soon as someone does, one
+// run of "cover zone" and a new choice.
+TEST(Observing2, HandsOverToCoverZoneOnceSomeoneIsFree) {
+  marking_scene(0, 1);
+  cover_zone();
+  const point P = cover_print.x_point;
+  const command_slot alone = motor();
+  ASSERT_NE(alone.Command_ID, CMD_NONE);
+
+  marking_scene(0, 1);
+  agent_record.behave = observing_2;
+  agent_record.now_decide = 0;
+  EXPECT_EQ(observing_2(), 1);
+  EXPECT_EQ(agent_record.now_decide, 1);
+  EXPECT_EQ(agent_record.behave, observing_2);  // the next choice replaces it
+  ASSERT_EQ(cover_print.valid, 1);
+  EXPECT_NEAR(cover_print.x_point.x, P.x, 1e-9);
+  EXPECT_NEAR(cover_print.x_point.y, P.y, 1e-9);
+  EXPECT_EQ(motor().Command_ID, alone.Command_ID);
+  EXPECT_DOUBLE_EQ(motor().dash_power, alone.dash_power);
+  EXPECT_DOUBLE_EQ(motor().turn_moment, alone.turn_moment);
+  // Its own look-around (the wide view) did not run.
+  EXPECT_NE(agent_record.sensor_command.Command_ID, CMD_CHANGE_VIEW);
 }
 
 // ---- cover_gate ----

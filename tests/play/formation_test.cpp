@@ -107,15 +107,19 @@ TEST_F(Formation, BaseStopsAtTheOffsideLine) {
   }
 }
 
+// Without the ball or the own direction nobody can tell offside: a flag
+// left from an earlier call is cleared with the early return.
 TEST_F(Formation, BaseWithoutBallOrDirectionIsTheOwnPosition) {
   start({3, 4});
   self_offside = 1;
   expect_point(calc_base_pos({-20, 0}, {20, 0}), {3, 4});
-  EXPECT_EQ(self_offside, 1);
+  EXPECT_EQ(self_offside, 0);
 
   start({3, 4}, DIR_ERR);
   place_ball({0, 0});
+  self_offside = 1;
   expect_point(calc_base_pos({-20, 0}, {20, 0}), {3, 4});
+  EXPECT_EQ(self_offside, 0);
 }
 
 TEST_F(Formation, NegativePlayStyleBecomesOneInTheRecord) {
@@ -173,10 +177,18 @@ TEST_F(Formation, OffsideCutOnTheLineThroughAgentAndBase) {
       {"crossing far off the pitch", {9, 0}, {9.5, 10}, 6.1, 0, {5, 10}},
       {"ball deep in attack", {0, 0}, {20, 10}, 11.6, 39.375, {10, 5}},
       {"base behind the line", {0, 0}, {10, 5}, 12, 0, {10, 5}},
+      // The agent beyond xl too: the line through it and the base crosses
+      // xl on the other side of the agent (y -24 and -15.25), far from
+      // where the base wants it.
+      {"agent beyond the line, base just beside it", {9, 0}, {9.5, 3}, 6.1, 0, {5, 3}},
+      {"agent and base deep beyond the line", {30, 0}, {32, 5}, 25, 0, {23.9, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     start(c.me);
+    // No pull toward the opponent goal (an agent beyond x 10.5 has one):
+    // the cut sees the base as given.
+    test_formation.active_radius = 0;
     test_formation.offside_aware = 1;
     field.offside_line = c.offside_line;
     lose_ball_at(c.ball_x);
@@ -231,6 +243,35 @@ TEST_F(Formation, TraceCountsThePlayersThatPushed) {
     EXPECT_NE(text.find(" and related players 2\n"), std::string::npos) << text;
   } else {
     EXPECT_EQ(text, "");
+  }
+}
+
+// While the own goalie holds the ball for the own free kick, the team
+// moves up out of the way of his kick: 5 m, and at least to x -31.
+TEST_F(Formation, OffenseMovesUpWhileTheGoalieHoldsTheBall) {
+  const struct {
+    const char* label;
+    int side;
+    int playmode;
+    int caught;
+    point base;
+    point want;
+  } cases[] = {
+      {"left side's free kick: 5 m up", 1, PM_FREE_KICK_L, 1, {-20, 5}, {-15, 5}},
+      {"deep in the own half: up to x -31", 1, PM_FREE_KICK_L, 1, {-40, 5}, {-31, 5}},
+      {"right side's own free kick", 2, PM_FREE_KICK_R, 1, {-20, 5}, {-15, 5}},
+      {"the opponents' free kick", 1, PM_FREE_KICK_R, 1, {-20, 5}, {-20, 5}},
+      {"own free kick, the goalie not holding the ball", 1, PM_FREE_KICK_L, 0, {-20, 5}, {-20, 5}},
+      {"play on", 1, PM_PLAY_ON, 1, {-20, 5}, {-20, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    start({0, 0});
+    agent_record.side = c.side;
+    field.playmode = c.playmode;
+    goalie_caught = c.caught;
+    lose_ball_at(0);
+    expect_point(Calc_offense_pos(c.base), c.want);
   }
 }
 

@@ -98,6 +98,89 @@ TEST_F(Movement, OneStepTable) {
   }
 }
 
+// A tired agent stands outside play on; a way longer than its stamina
+// lasts is walked at the pace that the stamina and its refill per cycle
+// give over the way: (stamina x effort x dash_rate + inc_stamina) / dist.
+TEST_F(Movement, StaminaCutsThePace) {
+  const struct {
+    const char* label;
+    point pos;
+    double stamina;
+    double effort;
+    int playmode;
+    motor command;
+  } cases[] = {
+      {"stamina for the whole way", {20, 0}, 4000, 1, PM_PLAY_ON, dash(100)},
+      {"100 m with 4000: (24 + 45) / 100", {100, 0}, 4000, 1, PM_PLAY_ON, dash(69)},
+      {"100 m with 4000 at effort 0.8: (19.2 + 45) / 100", {100, 0}, 4000, 0.8, PM_PLAY_ON,
+       dash(64.2)},
+      {"tired in play on: walks on", {5, 0}, 1300, 1, PM_PLAY_ON, dash(100)},
+      {"tired outside play on: stands", {5, 0}, 1300, 1, PM_FREE_KICK_L, none},
+      {"rested outside play on: walks", {5, 0}, 2000, 1, PM_FREE_KICK_L, dash(100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    start();
+    agent_record.stamina = c.stamina;
+    agent_record.effort = c.effort;
+    field.playmode = c.playmode;
+    EXPECT_EQ(go_to_xy(c.pos, 1, 1, 1, 1, 0), GO_MOVING);
+    expect_motor(c.command);
+  }
+}
+
+// Which way to face a point behind: the back to it (and a backward dash)
+// while that keeps the ball in view, but a far point walked at nearly
+// full speed is faced. And when the point cannot be faced in one turn at
+// the current speed while the ball is near, the back is turned to it if
+// that takes the smaller turn.
+TEST_F(Movement, ForwardOrBackward) {
+  const struct {
+    const char* label;
+    point pos;
+    point ball;
+    double pace;
+    double speed;
+    int goalie;
+    motor command;
+  } cases[] = {
+      {"8 m behind, slow pace: backward", {-8, 0}, {10, 0}, 0.9, 0, 0, dash(-90)},
+      {"8 m behind at full pace: faces it", {-8, 0}, {10, 0}, 1, 0, 0, turn(180)},
+      {"8 m behind at full pace, goalie: backward", {-8, 0}, {10, 0}, 1, 0, 1, dash(-100)},
+      {"20 m behind at full pace: faces it", {-20, 0}, {10, 0}, 1, 0, 0, turn(180)},
+      // At speed 0.2 one turn reaches 90 degrees; the point lies at 120,
+      // the back 60 degrees off. Forward would be a turn of 240 (capped).
+      {"can not face it in one turn, ball near: back to it", at(5, 120), {5, 0}, 1, 0.2, 0,
+       turn(-120)},
+      {"can not face it in one turn, ball far: faces it", at(5, 120), {8, 0}, 1, 0.2, 0,
+       turn(180)},
+      {"at rest one turn faces it", at(5, 120), {5, 0}, 1, 0, 0, turn(120)},
+      // At full speed one turn reaches 30 degrees, less than the 40 to
+      // turn the back to a point at 140; still the smaller turn. Both
+      // turns are capped at the largest moment, so only the side shows.
+      {"at full speed neither in one turn: the smaller, the back", at(5, 140), at(5, 10), 1,
+       1.0, 0, turn(-180)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    start();
+    place_ball(c.ball);
+    agent_record.speed = c.speed;
+    agent_record.speed_dir = 0;
+    agent_record.goalie = c.goalie;
+    log_capture log;
+    EXPECT_EQ(go_to_xy(c.pos, c.pace, 1, 1, MOVE_WATCH_BALL | MOVE_BACKWARD, 0), GO_MOVING);
+    expect_motor(c.command);
+    if (tracing && c.speed > 0) {
+      const bool backward = c.command.a < 0;
+      EXPECT_NE(log.text().find(backward ? "go_to_xy: can not turn at one tick - use backward.\n"
+                                         : "go_to_xy: use forward direction.\n"),
+                std::string::npos)
+          << log.text();
+    }
+  }
+}
+
 // Only the tracing build writes these lines.
 TEST_F(Movement, TraceOfARefusedPointAndAHugePace) {
   log_capture log;

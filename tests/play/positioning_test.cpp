@@ -140,6 +140,21 @@ TEST(DefensivePos, PaceTable) {
   }
 }
 
+// An offside state from an earlier run does not hold once the ball is
+// lost: the forward no longer runs back at full speed on it.
+TEST(OffensivePos, OffsideIsForgottenWithTheBall) {
+  set_up({.label = "", .role = ROLE_F, .target = {-15, 0}, .pace = 0, .wwb = WWB_OPPONENT,
+          .offside_line = -10});
+  offensive_pos();
+  ASSERT_EQ(self_offside, 1);
+  EXPECT_NEAR(pos_print.pace, 0.833333, 1e-6);
+
+  field.ball.time = UNKNOWN_TIME;
+  offensive_pos();
+  EXPECT_EQ(self_offside, 0);
+  EXPECT_NEAR(pos_print.pace, 0.398810, 1e-6);  // sustainable x k
+}
+
 // The look-around while walking: with the ball far, or nobody about to
 // play it; never with the ball lost.
 TEST(Positioning, ObservesOnlyWithTheBallFarOrQuiet) {
