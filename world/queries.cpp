@@ -284,7 +284,8 @@ void top_two_by_x(player_record* array, int count, player_record** first,
   if (!array || !first || !second || count <= 0) return;
   for (int i = 0; i < count; ++i) {
     player_record* r = &array[i];
-    if (r->time == UNKNOWN_TIME) continue;
+    // A player seen only by his direction is stored some 1000 m away.
+    if (!located(*r)) continue;
     if (!*first || r->pos.x > (*first)->pos.x) {
       *second = *first;
       *first = r;
@@ -318,8 +319,10 @@ void update_offside_line() {
     assumed.time = agent_record.current_time;
     assumed.goalie = 1;
     assumed.pos = {47.25, 0};
-    const bool assume = !(g && (g->goalie || point_in_rect(g->pos.x, g->pos.y, 36, -20.16, 52.5,
-                                                            20.16)));
+    // A keeper known only by his direction has no place: the assumed one
+    // stands in for him.
+    const bool assume = !(g && located(*g) &&
+                          (g->goalie || point_in_rect(g->pos.x, g->pos.y, 36, -20.16, 52.5, 20.16)));
     player_record* first = assume ? &assumed : nullptr;
     player_record* second = nullptr;
     top_two_by_x(field.opponents, field.view_opps, &first, &second);

@@ -78,11 +78,11 @@ int count_opponents_in_rect_ahead(double x1, double y1, double x2, double y2, po
 // 0 for a radius below player_size.
 int count_teammates_near_point(polar target, double radius);
 
-// Recomputes field's offside_line.
+// Recomputes field's offside_line, from the opponents with a place only.
 void update_offside_line();
 double get_offside_line();
 // Keeps in *first and *second the records of largest and second-largest x
-// among the valid ones; the caller initialises both.
+// among the located ones; the caller initialises both.
 void top_two_by_x(player_record* array, int count, player_record** first,
                   player_record** second);
 // The opponent flagged goalie, else the opponent nearest to the opponent

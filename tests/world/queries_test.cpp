@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
@@ -194,6 +195,48 @@ TEST_F(QueriesTest, OffsideLine) {
   update_offside_line();
   EXPECT_EQ(get_offside_line(), 0);
 }
+
+// Opponents seen only by their direction are stored some 1000 m away
+// (where the unknown distance puts them); the ball at x 10 and the agent
+// at the origin in every case.
+struct offside_case {
+  const char* name;
+  int defenders;  // at x 30, then at x 20
+  bool keeper_by_direction;
+  bool forward_by_direction;
+  double line;
+};
+
+void PrintTo(const offside_case& c, std::ostream* os) { *os << c.name; }
+
+const offside_case offside_cases[] = {
+    // The assumed keeper and the defender at 30 are the last two.
+    {"field_player_by_direction_beyond_the_defender", 1, false, true, 30},
+    {"keeper_by_direction_leaves_his_place_to_the_assumed_one", 2, true, false, 30},
+    {"keeper_and_forward_by_direction", 2, true, true, 30},
+    // The assumed keeper alone is no second defender: the ball decides.
+    {"nobody_with_a_place", 0, false, true, 10},
+};
+
+class OffsideFromPlacedOpponents : public QueriesTest,
+                                   public ::testing::WithParamInterface<offside_case> {};
+
+TEST_P(OffsideFromPlacedOpponents, LineIgnoresDirectionOnlyPlayers) {
+  const offside_case& c = GetParam();
+  field.ball.time = 100;
+  field.ball.pos = {10, 0};
+  if (c.keeper_by_direction) opponent({1000, 0.05}, 1);
+  if (c.forward_by_direction) opponent_by_direction(-0.1);
+  if (c.defenders > 0) opponent(glob2polar({30, 5}));
+  if (c.defenders > 1) opponent(glob2polar({20, -5}));
+  update_offside_line();
+  EXPECT_NEAR(get_offside_line(), c.line, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectionOnly, OffsideFromPlacedOpponents, ::testing::ValuesIn(offside_cases),
+                         [](const ::testing::TestParamInfo<offside_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(QueriesTest, OpponentGoalie) {
   EXPECT_EQ(find_opponent_goalie(), nullptr);
