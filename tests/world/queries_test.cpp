@@ -83,6 +83,44 @@ TEST_F(QueriesTest, DirectionOnlyPlayerIsNeverNearest) {
   EXPECT_EQ(nearest_any_to_point({0.6, 0}, 5), nullptr);
 }
 
+// Relative points that are no place: what the world model stores for a
+// player or goal seen by direction only, and an unknown direction. From
+// polar_sub they would all come out as the error vector, 0.6 m ahead.
+struct no_place_case {
+  const char* name;
+  polar point;
+};
+
+void PrintTo(const no_place_case& c, std::ostream* os) { *os << c.name; }
+
+const no_place_case no_place_cases[] = {
+    {"player_by_direction_only", {1000, 0.2}},
+    {"goal_by_direction_only", {-1, 0}},
+    {"unknown_direction", {20, DIR_ERR}},
+};
+
+class QueryFromNoPlace : public QueriesTest, public ::testing::WithParamInterface<no_place_case> {};
+
+TEST_P(QueryFromNoPlace, FindsNothing) {
+  const polar nowhere = GetParam().point;
+  // An opponent within 0.5 m of where the error vector points, and
+  // ahead of it, inside the rectangle.
+  opponent({1.0, 0.2});
+  teammate({1.0, 0.2});
+  EXPECT_EQ(nearest_opponent_to_point(nowhere, 5), nullptr);
+  EXPECT_EQ(nearest_teammate_to_point(nowhere, 5), nullptr);
+  EXPECT_EQ(nearest_any_to_point(nowhere, 5), nullptr);
+  EXPECT_EQ(count_opponents_in_rect_ahead(-5, -5, 5, 5, nowhere), 0);
+  // From a real place behind him both find him.
+  EXPECT_NE(nearest_opponent_to_point({0, 0}, 5), nullptr);
+  EXPECT_EQ(count_opponents_in_rect_ahead(-5, -5, 5, 5, {0, 0}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailureValues, QueryFromNoPlace, ::testing::ValuesIn(no_place_cases),
+                         [](const ::testing::TestParamInfo<no_place_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(QueriesTest, NearestAnyPrefersTheOpponentOnATie) {
   player_record& t = teammate({5, 0.1});
   player_record& o = opponent({5, 0.1});
