@@ -372,6 +372,15 @@ TEST_F(Geometry, UnknownBodyDirection) {
   EXPECT_NEAR(p.dist, 5, 1e-12);
   EXPECT_EQ(p.dir, 0);
   EXPECT_EQ(math_error, 1);
+
+  // The velocity's direction is as unknown as the own one.
+  math_error = 0;
+  const polar v = global_vector_to_polar({0.6, 0.8}, 0.3);
+  EXPECT_NEAR(v.dist, 1, 1e-12);
+  EXPECT_EQ(math_error, 1);
+  agent_record.body_dir = 0;
+  global_vector_to_polar({0.6, 0.8}, 0.3);
+  EXPECT_EQ(math_error, 0);
 }
 
 }  // namespace
