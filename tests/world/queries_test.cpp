@@ -345,6 +345,48 @@ TEST_F(QueriesTest, ReachTime) {
   EXPECT_NEAR(player_reach_time(&p, 10, 0), 2 + (10 - 1 - 1.1), 1e-9);
 }
 
+// A player standing still with the point straight along his line from the
+// agent (no turn, start speed 0): he dashes until he nears full speed or
+// reaches the point, and runs the rest at full speed. With an acceleration
+// of 0.1 he never passes 1/6 of full speed: the dashes stop at 100.
+struct reach_case {
+  const char* name;
+  double max_accel;
+  double dist;
+  double cycles;
+};
+
+void PrintTo(const reach_case& c, std::ostream* os) { *os << c.name; }
+
+const reach_case reach_cases[] = {
+    // Dashes to 0.6, 0.84, 0.936: four cycles and 2.376 m, then 6.524 m.
+    {"three_dashes_then_running", 1.0, 10, 4 + (10 - 2.376 - 1.1)},
+    // 0.6 + 0.84 m and the reach cover 2 m before full speed.
+    {"reached_while_accelerating", 1.0, 2, 3},
+    // Speeds toward 1/6 m per cycle: 56 dashes cover 9.06 m, enough for 10.
+    {"slow_accelerator_reaches_it", 0.1, 10, 56},
+    // 100 dashes cover 16.556 m; the rest at full speed.
+    {"slow_accelerator_stops_dashing_at_100", 0.1, 100, 100 + (100 - 16.555555555555536 - 1.1)},
+};
+
+class ReachTimeOfAStandingPlayer : public QueriesTest,
+                                   public ::testing::WithParamInterface<reach_case> {};
+
+TEST_P(ReachTimeOfAStandingPlayer, CountsTheDashes) {
+  const reach_case& c = GetParam();
+  server_params.player_max_accel = c.max_accel;
+  player_record p{};
+  p.time = 100;
+  p.polar = {5, 0.3};
+  p.vel_polar = {0, 0};
+  EXPECT_NEAR(player_reach_time(&p, c.dist, 0.3), c.cycles, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dashes, ReachTimeOfAStandingPlayer, ::testing::ValuesIn(reach_cases),
+                         [](const ::testing::TestParamInfo<reach_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(QueriesTest, BallInReach) {
   ball_t& ball = field.ball;
   // A lost ball is never in reach.
