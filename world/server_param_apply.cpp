@@ -146,8 +146,8 @@ void apply_server_param_info(const server_param_info& info) {
   const auto i = [&info](int pos) { return server_param_int(info, pos); };
 
   // A step of 0 or less cannot pace the cycle, and one above 10 s is no
-  // game's, nor do its microseconds and pauses fit an int: the previous
-  // step stays.
+  // game's (the largest would overflow its microseconds and pauses): the
+  // previous step stays.
   const int step_sent = i(W_SIM_STEP);
   const int step_ms = step_sent > 0 && step_sent <= max_step_ms ? step_sent : 0;
   if (step_ms > 0) p.sim_step = step_ms * 1000;
