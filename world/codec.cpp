@@ -54,7 +54,12 @@ char* encode_dec2(double v, double lo, double hi, char* out) {
 
 double decode_dec2(const char* text, double lo, double hi, double default_value) {
   char digits[3] = {};
-  for (int i = 0; i < 2 && text[i] != '\0'; ++i) digits[i] = text[i];
+  for (int i = 0; i < 2 && text[i] != '\0'; ++i) {
+    // strtoul would skip a leading blank and take a sign ("-5" wraps round
+    // to a huge number): two digits are two digits.
+    if (text[i] < '0' || text[i] > '9') return default_value;
+    digits[i] = text[i];
+  }
   char* end = nullptr;
   const int saved_errno = errno;
   const unsigned long n = std::strtoul(digits, &end, 10);

@@ -13,6 +13,8 @@ int char_to_unum(char c);
 // Two zero-padded digits of the level of v in [lo, hi] (0..99) and a
 // terminating zero; out has room for three characters.
 char* encode_dec2(double v, double lo, double hi, char* out);
+// The value of the first two characters of text (one before a terminating
+// zero) read as a level; default_value when one of them is no digit.
 double decode_dec2(const char* text, double lo, double hi, double default_value);
 
 // One alphabet character for the level of v in [lo, hi] (0..63).

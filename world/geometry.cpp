@@ -188,5 +188,9 @@ point polar_to_global_vector(polar v, double sight) {
 
 polar global_vector_to_polar(point w, double sight) {
   const polar p = glob2polar(point_add(agent_record.pos, w));
-  return polar_rotate(p, -sight);
+  const polar v = polar_rotate(p, -sight);
+  // Without the own direction the vector's direction is a guess; the
+  // rotation has cleared the flag that glob2polar raised for it.
+  if (unknown_dir(agent_record.body_dir)) math_error = 1;
+  return v;
 }

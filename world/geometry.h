@@ -74,6 +74,7 @@ double point_distance(point p, point q);
 point polar2glob(polar p);
 polar glob2polar(point q);
 // A velocity whose direction is measured from the relative direction
-// sight, as a field-frame vector, and back.
+// sight, as a field-frame vector, and back; the way back sets math_error
+// while the own direction is unknown.
 point polar_to_global_vector(polar v, double sight);
 polar global_vector_to_polar(point w, double sight);

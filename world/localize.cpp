@@ -73,6 +73,9 @@ int localize_from_flags(const visual_info& see, int side, double head_angle, poi
     point at;
     if (!flag_position(flag.id, side, at)) continue;
     const double d = flag.dist;
+    // A distance no server reports would give an infinite weight or an
+    // implied position at infinity, and with it a pose of NaNs.
+    if (!(d > 0) || !std::isfinite(d)) continue;
     const double a = flag.dir * deg + dir;
     const double w = 1.0 / (d + 0.1);
     sum_x += w * (at.x - d * std::cos(a));
@@ -81,6 +84,10 @@ int localize_from_flags(const visual_info& see, int side, double head_angle, poi
     ++used;
   }
   if (used == 0) return 0;
-  pos = {sum_x / sum_w, sum_y / sum_w};
+  const point mean{sum_x / sum_w, sum_y / sum_w};
+  // A direction that is no number spoils the mean as well: then the see
+  // tells nothing about the place.
+  if (!std::isfinite(mean.x) || !std::isfinite(mean.y)) return 0;
+  pos = mean;
   return 1;
 }

@@ -17,6 +17,7 @@ int flag_position(int id, int side, point& out);
 // Own position and body direction from the see: flags must already carry
 // body-relative directions, lines head-relative ones. 1 when the position
 // was computed; on 0 dir may hold a changed value and the caller keeps its
-// previous pose.
+// previous pose. A flag whose distance is not a finite number above 0
+// takes no part, and a mean that is not finite counts as no position.
 int localize_from_flags(const visual_info& see, int side, double head_angle, point& pos,
                         double& dir);

@@ -207,7 +207,13 @@ polar candidate_view(const pass_task& c) {
 
 }  // namespace
 
-void clear_view_change() { agent_record.sensor_command.Command_ID = CMD_NONE; }
+void clear_view_change() {
+  agent_record.sensor_command.Command_ID = CMD_NONE;
+  // The change asked before is withdrawn, and with it any narrowing it
+  // meant: otherwise a wide view asked in its place would be sent as a
+  // narrowing, and the see of this cycle would skip its view flags.
+  agent_record.narrowing_requested = 0;
+}
 
 double half_view_cone(int width) {
   if (width == VW_NARROW) return pi / 8;

@@ -229,10 +229,25 @@ void sim_object(point& pos, point& global_vel, polar& rel, polar& rel_vel, polar
 
   const bool known = body_dir_known();
   if (!known) {
+    // Each step can meet a polar that is no place (a goal seen by its
+    // direction only has the distance -1); its error vector must not be
+    // kept as the object's place, so the place becomes unknown.
     r = polar_rotate_minus(r, -rel.dir);  // into the body frame
-    rel = polar_sub(rel, move);
-    rel = polar_add(rel, r);
-    rel = polar_rotate_minus(rel, turn);
+    bool failed = math_error != 0;
+    polar next = polar_sub(rel, move);
+    failed = failed || math_error != 0;
+    next = polar_add(next, r);
+    failed = failed || math_error != 0;
+    next = polar_rotate_minus(next, turn);
+    failed = failed || math_error != 0;
+    if (failed) {
+      rel.dir = DIR_ERR;
+      rel_vel = {0, DIR_ERR};
+      global_vel = {0, 0};
+      math_error = 1;
+      return;
+    }
+    rel = next;
     pos = polar2glob(rel);
   } else {
     pos = point_add(pos, g);

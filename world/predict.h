@@ -18,6 +18,8 @@ polar predict_own_velocity();
 void simulate_stamina();
 void simulate_ball(polar move, double turn);
 // Moves one object one cycle; the first four are its members, changed in
-// place.
+// place. While the own direction is unknown, a place that cannot be
+// computed (no valid polar) becomes an unknown direction with an unknown
+// velocity, and math_error stays set.
 void sim_object(point& pos, point& global_vel, polar& rel, polar& rel_vel, polar move,
                 double decay, double turn);

@@ -42,12 +42,14 @@ player_record* nearer(player_record* teammate, player_record* opponent, bool tea
   return teammate->polar.dist < opponent->polar.dist ? teammate : opponent;
 }
 
+// A relative point that is a place: not the unknown distance of a player
+// (1000) or of a goal (-1), nor an unknown direction. Every other polar
+// would come out of polar_sub as the short error vector.
+bool is_place(polar p) { return p.dist >= 0 && p.dist <= 210 && !unknown_dir(p.dir); }
+
 }  // namespace
 
-bool located(const player_record& r) {
-  return r.time != UNKNOWN_TIME && r.polar.dist >= 0 && r.polar.dist <= 210 &&
-         !unknown_dir(r.polar.dir);
-}
+bool located(const player_record& r) { return r.time != UNKNOWN_TIME && is_place(r.polar); }
 
 double player_reach_time(const player_record* p, double dist, double dir) {
   const server_params_t& sp = server_params;
@@ -89,7 +91,7 @@ double player_reach_time(const player_record* p, double dist, double dir) {
 
 player_record* nearest_player_to_point(player_record* array, int count, polar target,
                                        double max_dist) {
-  if (!array || count <= 0 || max_dist <= 0) return nullptr;
+  if (!array || count <= 0 || max_dist <= 0 || !is_place(target)) return nullptr;
   player_record* best = nullptr;
   double best_dist = 0;
   for (int i = 0; i < count; ++i) {
@@ -252,7 +254,7 @@ player_record* nearest_blocker_on_path(double dir, double length) {
 
 int count_opponents_in_rect_ahead(double x1, double y1, double x2, double y2, polar from) {
   const double body = agent_record.body_dir;
-  if (unknown_dir(body)) return 0;
+  if (unknown_dir(body) || !is_place(from)) return 0;
   int n = 0;
   for (int i = 0; i < field.view_opps; ++i) {
     const player_record& r = field.opponents[i];
@@ -284,7 +286,8 @@ void top_two_by_x(player_record* array, int count, player_record** first,
   if (!array || !first || !second || count <= 0) return;
   for (int i = 0; i < count; ++i) {
     player_record* r = &array[i];
-    if (r->time == UNKNOWN_TIME) continue;
+    // A player seen only by his direction is stored some 1000 m away.
+    if (!located(*r)) continue;
     if (!*first || r->pos.x > (*first)->pos.x) {
       *second = *first;
       *first = r;
@@ -318,8 +321,10 @@ void update_offside_line() {
     assumed.time = agent_record.current_time;
     assumed.goalie = 1;
     assumed.pos = {47.25, 0};
-    const bool assume = !(g && (g->goalie || point_in_rect(g->pos.x, g->pos.y, 36, -20.16, 52.5,
-                                                            20.16)));
+    // A keeper known only by his direction has no place: the assumed one
+    // stands in for him.
+    const bool assume = !(g && located(*g) &&
+                          (g->goalie || point_in_rect(g->pos.x, g->pos.y, 36, -20.16, 52.5, 20.16)));
     player_record* first = assume ? &assumed : nullptr;
     player_record* second = nullptr;
     top_two_by_x(field.opponents, field.view_opps, &first, &second);

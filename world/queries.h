@@ -25,7 +25,8 @@ bool located(const player_record& r);
 double player_reach_time(const player_record* p, double dist, double dir);
 
 // Nearest record whose distance to target is at most max_dist; nullptr when
-// array is null, count is 0, max_dist <= 0 or none qualifies.
+// array is null, count is 0, max_dist <= 0, target is no place (an unknown
+// distance or direction) or none qualifies.
 player_record* nearest_player_to_point(player_record* array, int count, polar target,
                                        double max_dist);
 // Records not flagged goalie within half_width of dir and max_dist of the
@@ -72,17 +73,18 @@ player_record* nearest_blocker_on_path(double dir, double length);
 
 // Opponents inside the rectangle (x1, y1)-(x2, y2), edges included, that
 // are flagged goalie or lie ahead of the relative point (within 60 degrees
-// of the +x axis seen from it); 0 while the own body direction is unknown.
+// of the +x axis seen from it); 0 while the own body direction is unknown
+// or when from is no place.
 int count_opponents_in_rect_ahead(double x1, double y1, double x2, double y2, polar from);
 // Teammates not flagged goalie nearer than radius to the relative point;
 // 0 for a radius below player_size.
 int count_teammates_near_point(polar target, double radius);
 
-// Recomputes field's offside_line.
+// Recomputes field's offside_line, from the opponents with a place only.
 void update_offside_line();
 double get_offside_line();
 // Keeps in *first and *second the records of largest and second-largest x
-// among the valid ones; the caller initialises both.
+// among the located ones; the caller initialises both.
 void top_two_by_x(player_record* array, int count, player_record** first,
                   player_record** second);
 // The opponent flagged goalie, else the opponent nearest to the opponent

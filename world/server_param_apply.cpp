@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double deg = std::numbers::pi / 180.0;
+// The longest simulator step taken from the server, in milliseconds.
+constexpr int max_step_ms = 10000;
 
 // Wire positions of the values taken over.
 enum wire : int {
@@ -143,8 +145,11 @@ void apply_server_param_info(const server_param_info& info) {
   const auto d = [&info](int pos) { return info.value[pos]; };
   const auto i = [&info](int pos) { return server_param_int(info, pos); };
 
-  const int step_ms = i(W_SIM_STEP);
-  // A step of 0 or less cannot pace the cycle: the previous one stays.
+  // A step of 0 or less cannot pace the cycle, and one above 10 s is no
+  // game's (the largest would overflow its microseconds and pauses): the
+  // previous step stays.
+  const int step_sent = i(W_SIM_STEP);
+  const int step_ms = step_sent > 0 && step_sent <= max_step_ms ? step_sent : 0;
   if (step_ms > 0) p.sim_step = step_ms * 1000;
   p.drop_time = i(W_DROP_TIME);
   p.goal_size = d(W_GOAL_SIZE);

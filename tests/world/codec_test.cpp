@@ -45,6 +45,31 @@ TEST(Codec, Dec2WorkedValues) {
   EXPECT_NEAR(decode_dec2("4", 0, 99, 7), 4, 1e-12);
 }
 
+// Texts whose characters are not all digits; strtoul alone would skip a
+// leading blank and take a sign.
+struct not_digits_case {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const not_digits_case& c, std::ostream* os) { *os << c.name; }
+
+const not_digits_case not_digits_cases[] = {
+    {"minus_sign", "-5"},  {"minus_zero", "-0"},    {"plus_sign", "+5"},
+    {"leading_blank", " 5"}, {"leading_tab", "\t5"}, {"blank_after_digit", "5 "},
+};
+
+class Dec2NotDigits : public ::testing::TestWithParam<not_digits_case> {};
+
+TEST_P(Dec2NotDigits, GivesTheDefault) {
+  EXPECT_EQ(decode_dec2(GetParam().text, -52.5, 52.5, 7), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codec, Dec2NotDigits, ::testing::ValuesIn(not_digits_cases),
+                         [](const ::testing::TestParamInfo<not_digits_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(Codec, Dec2WholeRange) {
   const double lo = -52.5, hi = 52.5;
   char out[3];

@@ -75,6 +75,22 @@ TEST_F(FieldTest, SameNumberKeepsTheNewerRecord) {
   EXPECT_EQ(unknown[1].time, 41);
 }
 
+TEST_F(FieldTest, EmptiedRecordWithAStaleNumberIsClearedNotTheValidOne) {
+  // An emptied record keeps its old contents, its number among them.
+  player_record stale = seen(UNKNOWN_TIME, 7);
+  stale.pos = {12, 3};
+  player_record r[3] = {stale, seen(40, 7), stale};
+  remove_same_unum(r, 3);
+  EXPECT_EQ(r[0].time, UNKNOWN_TIME);
+  EXPECT_EQ(r[0].unum, 0) << "cleared";
+  EXPECT_EQ(r[0].pos.x, 0);
+  EXPECT_EQ(r[1].time, 40);
+  EXPECT_EQ(r[1].unum, 7);
+  // A later emptied record is not compared at all.
+  EXPECT_EQ(r[2].unum, 7);
+  EXPECT_EQ(r[2].pos.x, 12);
+}
+
 TEST_F(FieldTest, InitFieldForgetsObjectsAndKeepsTheGameState) {
   field.playmode = 1;
   field.half = 2;

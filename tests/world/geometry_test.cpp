@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
@@ -361,6 +362,57 @@ TEST_F(Geometry, FrameConversions) {
   expect_polar(global_vector_to_polar(v, 0.4), {0.7, -2.0}, "vector round trip");
 }
 
+// The agent at (10, -5) with the body direction of each case; the values
+// were computed apart from the code, in the field frame (x toward the
+// opponent goal, angles counter-clockwise from it).
+struct frame_case {
+  const char* name;
+  double body_dir;
+  point ahead_left;    // polar2glob of (4, pi/3)
+  polar to_corner;     // glob2polar of (-20, 15)
+  point velocity;      // polar_to_global_vector of (1.5, 0.5) seen along 1.0
+};
+
+void PrintTo(const frame_case& c, std::ostream* os) { *os << c.name; }
+
+const frame_case frame_cases[] = {
+    {"facing_the_opponent_goal", 0.0, {12.0, -1.535898384862}, {36.055512754640, 2.553590050042},
+     {0.106105802502, 1.496242479906}},
+    {"facing_the_own_goal", pi, {8.0, -8.464101615138}, {36.055512754640, -0.588002603548},
+     {-0.106105802502, -1.496242479906}},
+    {"half_right", -pi / 4, {13.863703305156, -3.964723819590}, {36.055512754640, -2.944197093740},
+     {1.133031336313, 0.982975071369}},
+    {"back_left", 2.5, {6.324544447901, -6.578298604366}, {36.055512754640, 0.053590050042},
+     {-0.980465431295, -1.135203742962}},
+    // The corner's direction wraps round past pi.
+    {"just_short_of_minus_pi", -3.0, {8.508869054648, -8.711674622568},
+     {36.055512754640, -0.729595257137}, {0.106105802502, -1.496242479906}},
+};
+
+class FrameAtBodyDirection : public Geometry, public ::testing::WithParamInterface<frame_case> {};
+
+TEST_P(FrameAtBodyDirection, ConvertsBothWays) {
+  const frame_case& c = GetParam();
+  agent_record.pos = {10, -5};
+  agent_record.body_dir = c.body_dir;
+  const point g = polar2glob({4, pi / 3});
+  EXPECT_NEAR(g.x, c.ahead_left.x, 1e-9);
+  EXPECT_NEAR(g.y, c.ahead_left.y, 1e-9);
+  expect_polar(glob2polar(c.ahead_left), {4, pi / 3}, "back to the body frame");
+  expect_polar(glob2polar({-20, 15}), c.to_corner, "corner");
+  EXPECT_EQ(math_error, 0);
+  const point v = polar_to_global_vector({1.5, 0.5}, 1.0);
+  EXPECT_NEAR(v.x, c.velocity.x, 1e-9);
+  EXPECT_NEAR(v.y, c.velocity.y, 1e-9);
+  expect_polar(global_vector_to_polar(c.velocity, 1.0), {1.5, 0.5}, "velocity back");
+  EXPECT_EQ(math_error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, FrameAtBodyDirection, ::testing::ValuesIn(frame_cases),
+                         [](const ::testing::TestParamInfo<frame_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(Geometry, UnknownBodyDirection) {
   agent_record.pos = {1, 1};
   agent_record.body_dir = DIR_ERR;
@@ -372,6 +424,15 @@ TEST_F(Geometry, UnknownBodyDirection) {
   EXPECT_NEAR(p.dist, 5, 1e-12);
   EXPECT_EQ(p.dir, 0);
   EXPECT_EQ(math_error, 1);
+
+  // The velocity's direction is as unknown as the own one.
+  math_error = 0;
+  const polar v = global_vector_to_polar({0.6, 0.8}, 0.3);
+  EXPECT_NEAR(v.dist, 1, 1e-12);
+  EXPECT_EQ(math_error, 1);
+  agent_record.body_dir = 0;
+  global_vector_to_polar({0.6, 0.8}, 0.3);
+  EXPECT_EQ(math_error, 0);
 }
 
 }  // namespace

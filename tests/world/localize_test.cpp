@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "link/flag_table.h"
 #include "world/geometry.h"
@@ -260,6 +262,69 @@ TEST(LocalizeFromFlags, RealSeeOfTheServer) {
   EXPECT_NEAR(dir, 0, 1e-9);
   EXPECT_NEAR(pos.x, -10, 0.5);
   EXPECT_NEAR(pos.y, 0, 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// A flag that no server would report, beside a good one: the good one alone
+// must decide, and without it the see gives no position at all.
+struct malformed_flag_case {
+  const char* name;
+  double dist;
+  double dir;  // degrees, body-relative
+};
+
+const malformed_flag_case malformed_flag_cases[] = {
+    {"negative_distance", -0.1, 0},
+    {"zero_distance", 0, 0},
+    {"infinite_distance", std::numeric_limits<double>::infinity(), 0},
+    {"distance_not_a_number", std::numeric_limits<double>::quiet_NaN(), 0},
+};
+
+void PrintTo(const malformed_flag_case& c, std::ostream* os) { *os << c.name; }
+
+class LocalizeMalformedFlag : public ::testing::TestWithParam<malformed_flag_case> {};
+
+TEST_P(LocalizeMalformedFlag, TakesNoPart) {
+  const malformed_flag_case& c = GetParam();
+  const seen_object line = make_seen_object(OBJ_LINE, 4, 62.5, 90);
+  const seen_object bad = make_seen_object(OBJ_FLAG, 0, c.dist, c.dir);  // "f c"
+  point pos{3, 4};
+  double dir = 0.5;
+  EXPECT_EQ(localize_from_flags(see_of({line, bad}), 1, 0, pos, dir), 0);
+  EXPECT_EQ(pos.x, 3);
+  EXPECT_EQ(pos.y, 4);
+
+  // "p r c" (36, 0) 46 m straight ahead: the agent stands at (-10, 0).
+  ASSERT_EQ(localize_from_flags(see_of({line, bad, make_seen_object(OBJ_FLAG, 11, 46, 0)}), 1, 0,
+                                pos, dir),
+            1);
+  EXPECT_NEAR(pos.x, -10, 1e-9);
+  EXPECT_NEAR(pos.y, 0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadDistances, LocalizeMalformedFlag, ::testing::ValuesIn(malformed_flag_cases),
+                         [](const ::testing::TestParamInfo<malformed_flag_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(LocalizeFromFlags, MeanThatIsNoNumberIsNoPosition) {
+  // A flag direction that is no number or infinite spoils the mean.
+  for (double bad_dir : {std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
+    point pos{3, 4};
+    double dir = 0.5;
+    EXPECT_EQ(localize_from_flags(see_of({make_seen_object(OBJ_LINE, 4, 62.5, 90),
+                                          make_seen_object(OBJ_FLAG, 11, 46, 0),
+                                          make_seen_object(OBJ_FLAG, 0, 10, bad_dir)}),
+                                  1, 0, pos, dir),
+              0)
+        << bad_dir;
+    EXPECT_EQ(pos.x, 3) << bad_dir;
+    EXPECT_EQ(pos.y, 4) << bad_dir;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/playmode.h"
+#include "play/goalie_behaviours.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
 #include "runtime/log_capture.h"
@@ -431,5 +432,116 @@ TEST_F(MemoryTest, FindOrAddOpponentLeavesFreshRecordsAlone) {
   EXPECT_EQ(find_or_add_opponent(9, {-40, 0}), nullptr);
   expect_logged("No space for new OPP.\n");
 }
+
+}  // namespace
+
+namespace {
+
+// The ball remembered at prev_dist straight ahead, then seen at new_dist:
+// coming within reach at this see asks for a new choice, except while the
+// goalie's after-catch behaviour runs.
+struct into_reach_case {
+  const char* name;
+  int goalie;
+  bool after_catch;
+  double prev_dist;
+  double new_dist;
+  int now_decide;
+};
+
+void PrintTo(const into_reach_case& c, std::ostream* os) { *os << c.name; }
+
+const into_reach_case into_reach_cases[] = {
+    {"from_afar_to_the_foot", 0, false, 5, 0.5, 1},
+    {"already_at_the_foot", 0, false, 0.5, 0.6, 0},
+    {"still_out_of_reach", 0, false, 5, 3, 0},
+    // 1.5 m is beyond the kick reach (1.1) but inside the catch area (2.0).
+    {"goalie_into_the_catch_area", 1, false, 3, 1.5, 1},
+    {"goalie_after_catch", 1, true, 5, 0.5, 0},
+};
+
+class BallIntoReach : public MemoryTest, public ::testing::WithParamInterface<into_reach_case> {};
+
+TEST_P(BallIntoReach, AsksForANewChoice) {
+  const into_reach_case& c = GetParam();
+  agent_record.goalie = c.goalie;
+  agent_record.behave = c.after_catch ? &After_catch : nullptr;
+  ball_t& ball = field.ball;
+  ball.time = 9;
+  ball.conf = 6;
+  ball.polar = {c.prev_dist, 0};
+  ball.pos = {c.prev_dist, 0};
+  ball.vel_polar = {0, 0};
+  agent_record.now_decide = 0;
+  update_seen_object(make_seen_object(OBJ_BALL, 0, c.new_dist, 0), 10);
+  EXPECT_EQ(agent_record.now_decide, c.now_decide);
+  EXPECT_EQ(field.ball.time, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, BallIntoReach, ::testing::ValuesIn(into_reach_cases),
+                         [](const ::testing::TestParamInfo<into_reach_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A second see of cycle 10 shows the ball 20 m ahead; the ball was last at
+// prev_x (on the x axis) at prev_ball_time in the record before the last
+// simulation step. It asks for a new choice when it is farther from there
+// than it can roll in the time between, unless that record itself came
+// from a see that showed the ball.
+struct jump_case {
+  const char* name;
+  bool body_known;
+  int field_time;
+  int from_see;
+  int prev_field_time;
+  int prev_from_see;
+  int prev_ball_time;
+  double prev_x;
+  int now_decide;
+};
+
+void PrintTo(const jump_case& c, std::ostream* os) { *os << c.name; }
+
+const jump_case jump_cases[] = {
+    {"jumped_10_m_in_a_cycle", true, 10, 1, 9, 0, 9, 10, 1},
+    {"rolled_2_m_in_a_cycle", true, 10, 1, 9, 0, 9, 18, 0},
+    // 4 cycles at 2.7 m per cycle: 10.8 m.
+    {"10_m_in_four_cycles", true, 10, 1, 9, 0, 6, 10, 0},
+    {"first_see_after_the_step", true, 10, 0, 9, 0, 9, 10, 0},
+    {"see_of_another_cycle", true, 9, 1, 9, 0, 9, 10, 0},
+    {"record_before_from_a_see_of_the_ball", true, 10, 1, 9, 1, 9, 10, 0},
+    // The record came from a see, but the ball in it was older: 5.4 m.
+    {"record_before_from_a_see_without_the_ball", true, 10, 1, 9, 1, 8, 10, 1},
+    {"own_direction_unknown", false, 10, 1, 9, 0, 9, 10, 0},
+};
+
+class BallJump : public MemoryTest, public ::testing::WithParamInterface<jump_case> {};
+
+TEST_P(BallJump, AsksForANewChoice) {
+  const jump_case& c = GetParam();
+  if (!c.body_known) agent_record.body_dir = DIR_ERR;
+  field.time = c.field_time;
+  field.from_see = c.from_see;
+  ball_t& ball = field.ball;  // as the first see of cycle 10 left it
+  ball.time = 10;
+  ball.conf = 7;
+  ball.polar = {20, 0};
+  ball.pos = {20, 0};
+  ball.vel_polar = {0, 0};
+  prev_field.time = c.prev_field_time;
+  prev_field.from_see = c.prev_from_see;
+  prev_field.ball.time = c.prev_ball_time;
+  prev_field.ball.pos = {c.prev_x, 0};
+  prev_field.ball.polar = {c.prev_x, 0};
+  prev_field.ball.vel_polar = {0, 0};
+  agent_record.now_decide = 0;
+  update_seen_object(make_seen_object(OBJ_BALL, 0, 20, 0), 10);
+  EXPECT_EQ(agent_record.now_decide, c.now_decide);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondSee, BallJump, ::testing::ValuesIn(jump_cases),
+                         [](const ::testing::TestParamInfo<jump_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "play/play_world.h"
 #include "play/race.h"
 #include "play/set_plays.h"
+#include "link/udp_peer.h"
 #include "runtime/commands.h"
+#include "runtime/senders.h"
 #include "runtime/log_capture.h"
 #include "world/tracked.h"
 
@@ -92,6 +94,52 @@ TEST_F(NeckTest, ClearViewChangeEmptiesTheSensorSlot) {
   EXPECT_EQ(com_change_view(0, 0), 1);
   EXPECT_EQ(sensor().slot_view_width, 0);
 }
+
+// The view changes one cycle asks for, in order, with a withdrawal
+// (clear_view_change) between them where -1 stands; the narrowing mark
+// the send leaves decides whether this cycle's see may set view flags.
+struct view_change_case {
+  const char* name;
+  int start_width;
+  std::initializer_list<int> asked;
+  const char* sent;
+  int narrowed;
+};
+
+void PrintTo(const view_change_case& c, std::ostream* os) { *os << c.name; }
+
+const view_change_case view_change_cases[] = {
+    {"narrow_then_wide", 1, {0, -1, 2}, "(change_view wide high)", 0},
+    {"wide_then_narrow", 1, {2, -1, 0}, "(change_view narrow high)", 1},
+    {"narrow_withdrawn", 1, {0, -1}, "<none>", 0},
+    {"narrow_kept", 1, {0}, "(change_view narrow high)", 1},
+};
+
+class ViewChangeWithdrawn : public NeckTest, public ::testing::WithParamInterface<view_change_case> {};
+
+TEST_P(ViewChangeWithdrawn, MarksOnlyTheNarrowingSent) {
+  const view_change_case& c = GetParam();
+  udp_peer peer;
+  connection_t* const saved = server_connection;
+  server_connection = &peer.conn;
+  agent_record.view_width = c.start_width;
+  for (int width : c.asked) {
+    if (width < 0) {
+      clear_view_change();
+    } else {
+      com_change_view(width, 0);
+    }
+  }
+  send_sensor_command();
+  server_connection = saved;
+  EXPECT_EQ(peer.next(), c.sent);
+  EXPECT_EQ(agent_record.view_narrowed, c.narrowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneCycle, ViewChangeWithdrawn, ::testing::ValuesIn(view_change_cases),
+                         [](const ::testing::TestParamInfo<view_change_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(NeckTest, TrackedObjectLastsUntilTheNextSee) {
   place_ball({10, -3});

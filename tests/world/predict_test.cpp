@@ -327,6 +327,38 @@ TEST_F(PredictTest, GoalpostPlaceStaysWhileTheBodyDirectionIsUnknown) {
   EXPECT_DOUBLE_EQ(g.pos.y, 0);
 }
 
+TEST_F(PredictTest, GoalByDirectionOnlyLosesItsPlaceWhileTheBodyDirectionIsUnknown) {
+  // Without a distance and without the own direction nothing tells where
+  // the goal is now: not the error vector 0.6 m ahead.
+  for (int id : {CMD_TURN, CMD_DASH}) {
+    SetUp();
+    agent_record.body_dir = DIR_ERR;
+    goalpost& g = field.opp_goal;
+    g.time = 10;
+    g.pos = {52.5, 0};
+    g.polar = {-1, 0.5};
+    g.global_vel = {0, 0};
+    g.vel_polar = {0, 0};
+    command(id, id == CMD_TURN ? 0.3 : 100);
+    simulator(11);
+    EXPECT_TRUE(unknown_dir(g.polar.dir)) << id << ": " << g.polar.dist << ", " << g.polar.dir;
+    EXPECT_EQ(g.polar.dist, -1) << id;
+    EXPECT_EQ(g.time, 10) << id;
+    EXPECT_DOUBLE_EQ(g.pos.x, 52.5) << id;
+    EXPECT_DOUBLE_EQ(g.vel_polar.dist, 0) << id;
+  }
+
+  // The step itself says that it failed.
+  point pos{52.5, 0}, vel{0, 0};
+  polar rel{-1, 0.5}, rel_vel{0, 0};
+  math_error = 0;
+  sim_object(pos, vel, rel, rel_vel, {0.6, 0}, 0, 0);
+  EXPECT_EQ(math_error, 1);
+  EXPECT_TRUE(unknown_dir(rel.dir));
+  EXPECT_TRUE(unknown_dir(rel_vel.dir));
+  EXPECT_DOUBLE_EQ(pos.x, 52.5);
+}
+
 TEST_F(PredictTest, ObjectKnownByDirectionOnlyTurnsWithTheAgent) {
   player_record& m = teammate_at({5, 0}, {0, 0});
   m.polar = {UNKNOWN_DIST, 0.5};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
@@ -81,6 +82,44 @@ TEST_F(QueriesTest, DirectionOnlyPlayerIsNeverNearest) {
   EXPECT_EQ(nearest_opponent_in_cone(0.2, 0.1, 2000), nullptr);
   EXPECT_EQ(nearest_any_to_point({0.6, 0}, 5), nullptr);
 }
+
+// Relative points that are no place: what the world model stores for a
+// player or goal seen by direction only, and an unknown direction. From
+// polar_sub they would all come out as the error vector, 0.6 m ahead.
+struct no_place_case {
+  const char* name;
+  polar point;
+};
+
+void PrintTo(const no_place_case& c, std::ostream* os) { *os << c.name; }
+
+const no_place_case no_place_cases[] = {
+    {"player_by_direction_only", {1000, 0.2}},
+    {"goal_by_direction_only", {-1, 0}},
+    {"unknown_direction", {20, DIR_ERR}},
+};
+
+class QueryFromNoPlace : public QueriesTest, public ::testing::WithParamInterface<no_place_case> {};
+
+TEST_P(QueryFromNoPlace, FindsNothing) {
+  const polar nowhere = GetParam().point;
+  // An opponent within 0.5 m of where the error vector points, and
+  // ahead of it, inside the rectangle.
+  opponent({1.0, 0.2});
+  teammate({1.0, 0.2});
+  EXPECT_EQ(nearest_opponent_to_point(nowhere, 5), nullptr);
+  EXPECT_EQ(nearest_teammate_to_point(nowhere, 5), nullptr);
+  EXPECT_EQ(nearest_any_to_point(nowhere, 5), nullptr);
+  EXPECT_EQ(count_opponents_in_rect_ahead(-5, -5, 5, 5, nowhere), 0);
+  // From a real place behind him both find him.
+  EXPECT_NE(nearest_opponent_to_point({0, 0}, 5), nullptr);
+  EXPECT_EQ(count_opponents_in_rect_ahead(-5, -5, 5, 5, {0, 0}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailureValues, QueryFromNoPlace, ::testing::ValuesIn(no_place_cases),
+                         [](const ::testing::TestParamInfo<no_place_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(QueriesTest, NearestAnyPrefersTheOpponentOnATie) {
   player_record& t = teammate({5, 0.1});
@@ -195,6 +234,48 @@ TEST_F(QueriesTest, OffsideLine) {
   EXPECT_EQ(get_offside_line(), 0);
 }
 
+// Opponents seen only by their direction are stored some 1000 m away
+// (where the unknown distance puts them); the ball at x 10 and the agent
+// at the origin in every case.
+struct offside_case {
+  const char* name;
+  int defenders;  // at x 30, then at x 20
+  bool keeper_by_direction;
+  bool forward_by_direction;
+  double line;
+};
+
+void PrintTo(const offside_case& c, std::ostream* os) { *os << c.name; }
+
+const offside_case offside_cases[] = {
+    // The assumed keeper and the defender at 30 are the last two.
+    {"field_player_by_direction_beyond_the_defender", 1, false, true, 30},
+    {"keeper_by_direction_leaves_his_place_to_the_assumed_one", 2, true, false, 30},
+    {"keeper_and_forward_by_direction", 2, true, true, 30},
+    // The assumed keeper alone is no second defender: the ball decides.
+    {"nobody_with_a_place", 0, false, true, 10},
+};
+
+class OffsideFromPlacedOpponents : public QueriesTest,
+                                   public ::testing::WithParamInterface<offside_case> {};
+
+TEST_P(OffsideFromPlacedOpponents, LineIgnoresDirectionOnlyPlayers) {
+  const offside_case& c = GetParam();
+  field.ball.time = 100;
+  field.ball.pos = {10, 0};
+  if (c.keeper_by_direction) opponent({1000, 0.05}, 1);
+  if (c.forward_by_direction) opponent_by_direction(-0.1);
+  if (c.defenders > 0) opponent(glob2polar({30, 5}));
+  if (c.defenders > 1) opponent(glob2polar({20, -5}));
+  update_offside_line();
+  EXPECT_NEAR(get_offside_line(), c.line, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectionOnly, OffsideFromPlacedOpponents, ::testing::ValuesIn(offside_cases),
+                         [](const ::testing::TestParamInfo<offside_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(QueriesTest, OpponentGoalie) {
   EXPECT_EQ(find_opponent_goalie(), nullptr);
   // Not flagged: the opponent nearest to the goal centre within 16.5 m.
@@ -263,6 +344,48 @@ TEST_F(QueriesTest, ReachTime) {
   p.vel_polar = {0.4, 0};
   EXPECT_NEAR(player_reach_time(&p, 10, 0), 2 + (10 - 1 - 1.1), 1e-9);
 }
+
+// A player standing still with the point straight along his line from the
+// agent (no turn, start speed 0): he dashes until he nears full speed or
+// reaches the point, and runs the rest at full speed. With an acceleration
+// of 0.1 he never passes 1/6 of full speed: the dashes stop at 100.
+struct reach_case {
+  const char* name;
+  double max_accel;
+  double dist;
+  double cycles;
+};
+
+void PrintTo(const reach_case& c, std::ostream* os) { *os << c.name; }
+
+const reach_case reach_cases[] = {
+    // Dashes to 0.6, 0.84, 0.936: four cycles and 2.376 m, then 6.524 m.
+    {"three_dashes_then_running", 1.0, 10, 4 + (10 - 2.376 - 1.1)},
+    // 0.6 + 0.84 m and the reach cover 2 m before full speed.
+    {"reached_while_accelerating", 1.0, 2, 3},
+    // Speeds toward 1/6 m per cycle: 56 dashes cover 9.06 m, enough for 10.
+    {"slow_accelerator_reaches_it", 0.1, 10, 56},
+    // 100 dashes cover 16.556 m; the rest at full speed.
+    {"slow_accelerator_stops_dashing_at_100", 0.1, 100, 100 + (100 - 16.555555555555536 - 1.1)},
+};
+
+class ReachTimeOfAStandingPlayer : public QueriesTest,
+                                   public ::testing::WithParamInterface<reach_case> {};
+
+TEST_P(ReachTimeOfAStandingPlayer, CountsTheDashes) {
+  const reach_case& c = GetParam();
+  server_params.player_max_accel = c.max_accel;
+  player_record p{};
+  p.time = 100;
+  p.polar = {5, 0.3};
+  p.vel_polar = {0, 0};
+  EXPECT_NEAR(player_reach_time(&p, c.dist, 0.3), c.cycles, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dashes, ReachTimeOfAStandingPlayer, ::testing::ValuesIn(reach_cases),
+                         [](const ::testing::TestParamInfo<reach_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(QueriesTest, BallInReach) {
   ball_t& ball = field.ball;

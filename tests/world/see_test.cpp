@@ -12,6 +12,8 @@
 
 #include "link/parser.h"
 #include "link/playmode.h"
+#include "play/decide.h"
+#include "play/play_world.h"
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
 #include "runtime/log_capture.h"
@@ -365,6 +367,32 @@ TEST_F(SeeTest, RealSeesGiveASensiblePose) {
   EXPECT_EQ(field.opp_goal.time, 0);
   EXPECT_NEAR(field.opp_goal.pos.x, 52.5, 1e-12);
   EXPECT_STREQ(agent_record.opp_team_name, "");
+}
+
+TEST(SeeOfAMalformedFlag, KeepsThePoseAndEverythingMergedFinite) {
+  // A centre flag at a distance below 0: weighed by 1 / (d + 0.1) it would
+  // turn the mean into NaN, and every place computed from the pose with it.
+  play_world({-10, 0}, 0);
+  agent_record.current_time = 10;
+  field.time = field.view_time = 9;
+  std::string text = "(see 10 ((l r) 62.5 90) ((f c) -0.1 0) ((b) 5 0))";
+  ASSERT_EQ(parse_message(text.data(), current_message(), "ProbeTeam"), 1);
+  process_see();
+  EXPECT_EQ(agent_record.pos.x, -10);
+  EXPECT_EQ(agent_record.pos.y, 0);
+  EXPECT_EQ(agent_record.body_dir, 0);
+  ASSERT_EQ(field.ball.time, 10);
+  EXPECT_NEAR(field.ball.pos.x, -5, 1e-9);
+  EXPECT_NEAR(field.ball.pos.y, 0, 1e-9);
+
+  // The decision of that cycle plays a ball 5 m ahead: no kick at it.
+  agent_record.motor_command = command_slot{};
+  Tick();
+  const command_slot& motor = agent_record.motor_command;
+  EXPECT_NE(motor.Command_ID, CMD_KICK);
+  for (double v : {motor.dash_power, motor.turn_moment, motor.move_x, motor.move_y, motor.kick_power,
+                   motor.kick_dir, motor.catch_dir})
+    EXPECT_TRUE(std::isfinite(v));
 }
 
 }  // namespace

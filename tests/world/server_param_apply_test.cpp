@@ -128,6 +128,11 @@ TEST_F(ServerParamApplyTest, StepSetsBothPauses) {
       // No usable step: the previous step and pauses stay.
       {"0", 0, 100000, 60000, 300000},
       {"-20", 1, 100000, 70000, 300000},
+      // Ten seconds is the longest step taken; beyond it, as for 0.
+      {"10000", 0, 10000000, 6100000, 30000000},
+      {"10001", 0, 100000, 60000, 300000},
+      {"3000000", 1, 100000, 70000, 300000},  // its microseconds overflow an int
+      {"99999999999", 0, 100000, 60000, 300000},  // read as the largest int
   };
   for (const Case& c : cases) {
     SetUp();
