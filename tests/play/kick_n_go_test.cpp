@@ -170,7 +170,9 @@ class KickNGoCanRun : public ::testing::TestWithParam<CanRunCase> {};
 
 TEST_P(KickNGoCanRun, RunsOnlyFacingTheWay) {
   const CanRunCase& c = GetParam();
-  kick_scene({10, 0}, {server_params.kickable, c.ball_dir * deg},
+  kick_scene({10, 0});
+  // After the scene, which sets the parameters the reach comes from.
+  place_ball(polar2glob({server_params.kickable, c.ball_dir * deg}),
              {0.5 * std::cos(c.motion * deg), 0.5 * std::sin(c.motion * deg)});
   agent_record.now_decide = 0;
   kick_n_go(c.a * deg, 1);
