@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "play/play_world.h"
@@ -157,6 +158,8 @@ struct DangerCase {
   point vel;    // global; a NaN x for an unknown velocity
   double danger;
 };
+
+void PrintTo(const DangerCase& c, std::ostream* os) { *os << c.name; }
 
 class DribbleDanger : public ::testing::TestWithParam<DangerCase> {};
 
