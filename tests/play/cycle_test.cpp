@@ -33,7 +33,25 @@ TEST_P(WholeCycle, DecidesAndActsWithoutTheHeap) {
   }
 }
 
+std::string situation_name(int situation) {
+  switch (situation) {
+    case WWB_NOT_IN_MEMORY: return "ball_not_in_memory";
+    case WWB_I_CONTROL: return "i_control_the_ball";
+    case WWB_I_NEAR: return "i_alone_near";
+    case WWB_I_MIDDLE: return "i_alone_at_middle_distance";
+    case WWB_I_FAR: return "i_alone_far";
+    case WWB_I_AND_TEAMMATE: return "i_and_a_teammate";
+    case WWB_I_AND_OPPONENT: return "i_and_an_opponent";
+    case WWB_TEAMMATE: return "teammate_with_the_ball";
+    case WWB_OPPONENT: return "opponent_with_the_ball";
+    case WWB_OPP_VS_ONE: return "opponent_and_one_teammate";
+    case WWB_OPP_VS_MANY: return "opponent_and_two_teammates";
+    case WWB_UNKNOWN: return "ball_unknown";
+    default: return "situation_" + std::to_string(situation);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Situations, WholeCycle, ::testing::ValuesIn(cycle_scene_situations),
-                         [](const auto& info) { return "situation_" + std::to_string(info.param); });
+                         [](const auto& info) { return situation_name(info.param); });
 
 }  // namespace

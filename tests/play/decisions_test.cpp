@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "link/playmode.h"
 #include "play/draw.h"
+#include "play/dribble_state.h"
 #include "play/estimators.h"
 #include "play/pass_estimate.h"
 #include "play/play_world.h"
 #include "play/race.h"
 #include "runtime/behaviour_table.h"
+#include "runtime/log_capture.h"
 #include "world/helpers.h"
 
 namespace {
@@ -44,6 +47,8 @@ struct situation_row {
   int someone = 0;
   bool dir_unknown = false;
 };
+
+void PrintTo(const situation_row& r, std::ostream* os) { *os << r.name; }
 
 class PlayOnDecision : public ::testing::TestWithParam<situation_row> {};
 
@@ -157,6 +162,8 @@ struct with_ball_row {
   const char* expected;
 };
 
+void PrintTo(const with_ball_row& r, std::ostream* os) { *os << r.name; }
+
 class WithBallDecision : public ::testing::TestWithParam<with_ball_row> {};
 
 TEST_P(WithBallDecision, WeighsTheFourRatings) {
@@ -225,6 +232,38 @@ TEST(WithBallDecisionRules, ForwardsPassWeightDependsOnTheDraw) {
   queue_rand(7);
   choose_with_ball(0.0, 0.0, 0.0, 0.5);
   EXPECT_EQ(draw_rand(), 7);
+}
+
+// With the ball the four ratings are made in a fixed order: clearing,
+// pass (which also names the candidates), shot, dribble (which rebuilds
+// the dribble picture and ends a delayed pass), and only then compared.
+TEST(WithBallDecisionRules, RatesPassThenShotThenDribble) {
+  play_world({-10, 0}, 0);
+  see_goalposts();
+  place_ball({-9.4, 0});
+  place_teammate({0, 5}, 9);
+  set_dribble_delay_flag();
+  log_capture log;
+  decide_with_ball();
+  EXPECT_TRUE(pass_candidate1.valid);
+  EXPECT_EQ(pass_candidate1.unum, 9);
+  EXPECT_TRUE(dribble_picture_current());
+  EXPECT_EQ(dribble_task.delay_pass, 0);
+  EXPECT_NE(find_behaviour(agent_record.behave), nullptr);
+  if (tracing) {
+    const std::string text = log.text();
+    const size_t pass = text.find("********** Pass estimation ***********\n");
+    const size_t shot = text.find("*********** Shoot estimation ***********\n");
+    const size_t dribble = text.find("*********** Dribble estimation ***********\n");
+    const size_t compared = text.find("===== Shoot estimate =");
+    ASSERT_NE(pass, std::string::npos);
+    ASSERT_NE(shot, std::string::npos);
+    ASSERT_NE(dribble, std::string::npos);
+    ASSERT_NE(compared, std::string::npos);
+    EXPECT_LT(pass, shot);
+    EXPECT_LT(shot, dribble);
+    EXPECT_LT(dribble, compared);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "play/play_world.h"
@@ -158,6 +159,8 @@ struct DangerCase {
   double danger;
 };
 
+void PrintTo(const DangerCase& c, std::ostream* os) { *os << c.name; }
+
 class DribbleDanger : public ::testing::TestWithParam<DangerCase> {};
 
 TEST_P(DribbleDanger, OfOneOpponent) {
@@ -273,11 +276,18 @@ TEST(DribbleTarget, CornerWeights) {
 }
 
 TEST(DribbleTarget, TraceOfTheChoice) {
-  if (!tracing) GTEST_SKIP() << "the quiet build writes no trace";
   dribble_scene();
   opponent_at({3, 10 * deg});
   log_capture log;
   dribble_target();
+  // What both builds leave: the sector estimates the trace shows and the
+  // local task of the sector chosen.
+  const double estimates[] = {0.35, 0.19, 0.03, 0.00};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(dribble_sector[i].estimate, estimates[i], 0.005) << i;
+  EXPECT_NEAR(dribble_task.local_task.dist, 7.0, 0.005);
+  EXPECT_NEAR(dribble_task.local_task.dir, -72 * deg, 1e-9);
+  EXPECT_EQ(dribble_task.fopp, nullptr);
+  if (!tracing) return;
   const std::string text = log.text();
   for (const char* line : {
            "dribble_target: global task at vector ( 12.50,  0.00 ) and position [ 52.50,  0.00 ] "
@@ -385,11 +395,11 @@ TEST(EstimateDribble, AwardByOpponentsInTheCone) {
 }
 
 TEST(EstimateDribble, TraceLine) {
-  if (!tracing) GTEST_SKIP() << "the quiet build writes no trace";
   dribble_scene();
   opponent_at({3, 10 * deg});
   log_capture log;
-  estimate_dribble();
+  EXPECT_NEAR(estimate_dribble(), 0.42, 0.005);
+  if (!tracing) return;
   const std::string text = log.text();
   EXPECT_EQ(text.rfind("*********** Dribble estimation ***********\n", 0), 0u);
   EXPECT_NE(text.find("estimate_dribble: sum of dangerous =  0.69, after task shift penalty  0.29, "

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "play/kick_estimates.h"
@@ -118,6 +119,89 @@ TEST(KickNGo, FirstStageRunsWithABallLeavingTheReachAhead) {
   EXPECT_EQ(motor().dash_power, server_params.max_power);
 }
 
+// The cone in which an opponent shortens the kick reaches 60 degrees to
+// either side of the way to go, wherever the ball lies.
+struct ConeCase {
+  const char* name;
+  double a;           // the way to go, degrees
+  double opp_dir;     // the opponent 9 m away, degrees relative to the body
+  polar ball_at;      // relative, degrees
+  double d;           // the kick distance: 0.33 x 9 with him, 11 without
+};
+
+void PrintTo(const ConeCase& c, std::ostream* os) { *os << c.name; }
+
+class KickNGoCone : public ::testing::TestWithParam<ConeCase> {};
+
+TEST_P(KickNGoCone, OpponentInsideShortensTheKick) {
+  const ConeCase& c = GetParam();
+  kick_scene({10, 0}, {c.ball_at.dist, c.ball_at.dir * deg});
+  place_opponent(polar2glob({9, c.opp_dir * deg}));
+  agent_record.now_decide = 0;
+  kick_n_go(c.a * deg, 1);
+  ASSERT_TRUE(tracked_object.valid);
+  EXPECT_NEAR(tracked_object.pos.dist, c.d, 1e-9);
+  EXPECT_NEAR(tracked_object.pos.dir, c.a * deg, 1e-9);
+  EXPECT_EQ(motor().Command_ID, CMD_KICK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HalfWidth, KickNGoCone,
+    ::testing::Values(ConeCase{"ahead_55_degrees_off_inside", 0, 55, {0.5, 0}, 2.97},
+                      ConeCase{"ahead_65_degrees_off_outside", 0, 65, {0.5, 0}, 11},
+                      ConeCase{"to_30_degrees_55_off_on_the_right", 30, -25, {0.6, -50}, 2.97},
+                      ConeCase{"to_30_degrees_65_off_on_the_left", 30, 95, {0.6, -50}, 11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A ball at the edge of the reach that already rolls the way to go is run
+// after instead of kicked, but only while the body faces within 45 degrees
+// of that way and the ball moves within 45 degrees of it.
+struct CanRunCase {
+  const char* name;
+  double a;            // degrees
+  double ball_dir;     // where the ball lies at the reach's edge, degrees
+  double motion;       // its global direction of motion at 0.5, degrees
+  bool runs;
+};
+
+void PrintTo(const CanRunCase& c, std::ostream* os) { *os << c.name; }
+
+class KickNGoCanRun : public ::testing::TestWithParam<CanRunCase> {};
+
+TEST_P(KickNGoCanRun, RunsOnlyFacingTheWay) {
+  const CanRunCase& c = GetParam();
+  kick_scene({10, 0});
+  // After the scene, which sets the parameters the reach comes from.
+  place_ball(polar2glob({server_params.kickable, c.ball_dir * deg}),
+             {0.5 * std::cos(c.motion * deg), 0.5 * std::sin(c.motion * deg)});
+  agent_record.now_decide = 0;
+  kick_n_go(c.a * deg, 1);
+  if (c.runs) {
+    ASSERT_EQ(motor().Command_ID, CMD_DASH);
+    EXPECT_EQ(motor().dash_power, server_params.max_power);
+    EXPECT_FALSE(tracked_object.valid);
+  } else {
+    // The first stage's kick 11 m along a.
+    EXPECT_EQ(motor().Command_ID, CMD_KICK);
+    ASSERT_TRUE(tracked_object.valid);
+    EXPECT_NEAR(tracked_object.pos.dist, 11, 1e-9);
+    EXPECT_NEAR(tracked_object.pos.dir, c.a * deg, 1e-9);
+  }
+  EXPECT_EQ(agent_record.now_decide, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BodyLimit, KickNGoCanRun,
+    ::testing::Values(CanRunCase{"way_40_degrees_off_the_body_runs", 40, 40, 40, true},
+                      CanRunCase{"way_50_degrees_off_the_body_kicks", 50, 50, 50, false},
+                      CanRunCase{"way_minus_40_ball_aside_runs", -40, 20, -40, true},
+                      CanRunCase{"way_minus_50_ball_aside_kicks", -50, 20, -50, false},
+                      CanRunCase{"ball_rolling_44_degrees_off_the_way_runs", 0, 30, 44, true},
+                      CanRunCase{"ball_rolling_46_degrees_off_the_way_kicks", 0, 30, 46, false},
+                      CanRunCase{"way_40_ball_rolling_80_runs", 40, 30, 80, true},
+                      CanRunCase{"way_40_ball_rolling_straight_on_kicks", 40, 30, -10, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct StageCase {
   const char* name;
   double a;
@@ -127,6 +211,8 @@ struct StageCase {
   int command;
   int now_decide;
 };
+
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
 class KickNGoNextStage : public ::testing::TestWithParam<StageCase> {};
 
@@ -180,11 +266,15 @@ TEST(KickNGo, OpponentAtTheBallGetsTheStrongestKick) {
 }
 
 TEST(KickNGo, TraceOfTheStages) {
-  if (!tracing) GTEST_SKIP() << "the quiet build writes no trace";
   kick_scene({10, 0}, {0.5, 0}, {0.5 * std::cos(45 * deg), 0.5 * std::sin(45 * deg)});
   place_opponent({19, 0});
   log_capture log;
   kick_n_go(5 * deg, 0);
+  // The corrected first kick, short of the opponent 9 m ahead.
+  EXPECT_EQ(motor().Command_ID, CMD_KICK);
+  ASSERT_TRUE(tracked_object.valid);
+  EXPECT_NEAR(tracked_object.pos.dist, 2.97, 1e-9);
+  if (!tracing) return;
   const std::string text = log.text();
   EXPECT_EQ(text.rfind("kick'n'go: angle   5.0 and is first stage = 0\n"
                        "kick'n'go: next stage.\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "link/playmode.h"
@@ -9,6 +10,7 @@
 #include "play/pass.h"
 #include "play/play_world.h"
 #include "play/race.h"
+#include "play/search.h"
 #include "play/set_plays.h"
 #include "play/watchdog.h"
 #include "runtime/commands.h"
@@ -34,15 +36,22 @@ class TickTest : public ::testing::Test {
   void SetUp() override {
     play_world({-10, 0}, 0);
     place_ball({0, 0});
-    // The situation and TM1's lead as this cycle's race will find them, so
-    // that only what a test changes asks for a new choice.
-    field.who_with_ball = Who_control_ball();
-    prev_tm1_ahead = tm1_itime < my_itime;
+    take_race_over();
     agent_record.behave = never_asks;
     agent_record.now_decide = 0;
     agent_record.communicate_counter = 0;
     watchdog_decide = 1;  // as after the cycle that chose
     runs = 0;
+  }
+  // The situation and TM1's lead as this cycle's race will find them, so
+  // that only what a test changes asks for a new choice.
+  static void take_race_over() {
+    ++world_revision;  // the world as the test left it
+    field.who_with_ball = Who_control_ball();
+    prev_tm1_ahead = tm1_itime < my_itime;
+  }
+  static int choices_made() {
+    return agent_record.decide_free.count + agent_record.decide_with_ball.count;
   }
   // Ticks until one ends asking for a new choice; 0 when none in n.
   int ticks_until_new_choice(int n) {
@@ -166,6 +175,21 @@ TEST_F(TickTest, StatusMessageIsTriedAfterSevenCyclesUntilItIsSaid) {
   if (tracing) {
     EXPECT_NE(log.text().find("Time for communicate.\n"), std::string::npos);
   }
+  // Tried again in the next cycle, and said when the slot is free: the
+  // agent 7 at (-10, 0) and the ball seen at (0, 0), no opponent near, at
+  // time 100 ("D-").
+  agent_record.behave = never_asks;
+  Tick();
+  EXPECT_EQ(agent_record.communicate_counter, 0);
+  EXPECT_EQ(agent_record.say_command.Command_ID, CMD_SAY);
+  EXPECT_STREQ(agent_record.say_command.say_text, "D-I7PV4949");
+
+  // At 6 before the cycle it is not due yet.
+  SetUp();
+  agent_record.communicate_counter = 6;
+  Tick();
+  EXPECT_EQ(agent_record.communicate_counter, 7);
+  EXPECT_EQ(agent_record.say_command.Command_ID, CMD_NONE);
 
   // With the ball in the opponent penalty area it is not tried at all.
   SetUp();
@@ -174,20 +198,95 @@ TEST_F(TickTest, StatusMessageIsTriedAfterSevenCyclesUntilItIsSaid) {
   agent_record.communicate_counter = 7;
   Tick();
   EXPECT_EQ(agent_record.communicate_counter, 8);
+  EXPECT_EQ(agent_record.say_command.Command_ID, CMD_NONE);
   if (tracing) {
     EXPECT_EQ(quiet_log.text().find("Time for communicate.\n"), std::string::npos);
   }
 }
 
 TEST_F(TickTest, PassMessageIsRepeatedWhileThePassCountLasts) {
+  // A pass to teammate 9 at (10, 0) just kicked: the ball rolls toward him
+  // at 2.0 along x.
+  place_teammate({10, 0}, 9);
+  place_ball({-9, 0}, {2.0, 0});
+  take_race_over();
+  pass_mem.stage = 2;
+  pass_mem.unum = 9;
+  pass_mem.mem_valid = 1;
+  pass_mem.target_pos = {10, 0};
   agent_record.pass_count = 2;
+  // "P", the receiver, the target's x and y on 100 levels (58, 49), the
+  // ball's velocity on 64 levels (54 "s", 31 "V"), after the stamp of time
+  // 100.
+  const char* said = "D-P95849sV";
   Tick();
   EXPECT_EQ(agent_record.pass_count, 1);
+  EXPECT_EQ(agent_record.say_command.Command_ID, CMD_SAY);
+  EXPECT_STREQ(agent_record.say_command.say_text, said);
   Tick();
   EXPECT_EQ(agent_record.pass_count, 0);
+  EXPECT_EQ(agent_record.say_command.Command_ID, CMD_SAY);
+  EXPECT_STREQ(agent_record.say_command.say_text, said);
   Tick();
   EXPECT_EQ(agent_record.pass_count, 0);
+  EXPECT_FALSE(agent_record.say_command.Command_ID == CMD_SAY &&
+               agent_record.say_command.say_text[2] == 'P')
+      << agent_record.say_command.say_text;
 }
+
+// A lost ball, and a formation chosen for the opponent while the clock
+// stands, ask for a new choice once the agent stands where the restart
+// wants it, unless it is searching for the ball.
+struct NewChoiceRow {
+  const char* name;
+  bool ball_lost;
+  bool clock_stopped;
+  bool opponent_formation;
+  bool searching;
+  bool in_position;
+  bool chooses;
+};
+
+void PrintTo(const NewChoiceRow& r, std::ostream* os) { *os << r.name; }
+
+class TickNewChoice : public TickTest, public ::testing::WithParamInterface<NewChoiceRow> {};
+
+TEST_P(TickNewChoice, AsksForItOnlyInPositionAndNotSearching) {
+  const NewChoiceRow& r = GetParam();
+  if (r.ball_lost) field.ball.time = UNKNOWN_TIME;
+  if (r.clock_stopped) {
+    field.playmode = PM_BEFORE_KICK_OFF;
+    clock_stopped = 1;
+  }
+  special_formation = r.opponent_formation;
+  take_race_over();
+  if (r.searching) agent_record.behave = search_ball;
+  init_pos_reached = r.in_position;
+  Tick();
+  EXPECT_EQ(choices_made(), r.chooses ? 1 : 0);
+  if (r.chooses) {
+    EXPECT_EQ(watchdog_decide, r.clock_stopped ? 0 : 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LostBallAndOpponentFormation, TickNewChoice,
+    ::testing::Values(
+        NewChoiceRow{"lost_ball_in_position_chooses", true, false, false, false, true, true},
+        NewChoiceRow{"lost_ball_while_searching_goes_on", true, false, false, true, true, false},
+        NewChoiceRow{"lost_ball_before_the_restart_position_goes_on", true, false, false, false,
+                     false, false},
+        NewChoiceRow{"opponent_formation_while_the_clock_stands_chooses", false, true, true, false,
+                     true, true},
+        NewChoiceRow{"opponent_formation_while_searching_goes_on", false, true, true, true, true,
+                     false},
+        NewChoiceRow{"opponent_formation_before_the_restart_position_goes_on", false, true, true,
+                     false, false, false},
+        NewChoiceRow{"clock_stands_without_a_new_formation_goes_on", false, true, false, false,
+                     true, false},
+        NewChoiceRow{"new_formation_while_the_clock_runs_goes_on", false, false, true, false, true,
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TickTest, FlagsOfTheCycleAreClearedAtItsEnd) {
   turndir_valid = collision_flag = ball_collision_flag = special_formation = 1;
