@@ -41,6 +41,11 @@ struct ClearCase {
   point q;  // the clearing point
 };
 
+// ctest lists a case by where the agent stands, not by a byte dump.
+void PrintTo(const ClearCase& c, std::ostream* os) {
+  *os << "agent at (" << c.me.x << ", " << c.me.y << ")";
+}
+
 class ClearingPoint : public ::testing::TestWithParam<ClearCase> {};
 
 TEST_P(ClearingPoint, KicksTowardIt) {
@@ -239,6 +244,8 @@ struct RuleCase {
   double s, d, p;
   behave_fn chosen;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class BallActionRule : public ::testing::TestWithParam<RuleCase> {};
 

@@ -88,6 +88,8 @@ struct pose_case {
   const char* name;
 };
 
+void PrintTo(const pose_case& c, std::ostream* os) { *os << c.name; }
+
 const pose_case pose_cases[] = {
     {{{-10, 0}, 0, 0, 1, 1}, "kick-off spot, facing the opponent goal"},
     {{{20, -15}, 30.4 * deg, -40.3 * deg, 1, 2}, "opponent half, wide view, neck turned"},

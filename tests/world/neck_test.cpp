@@ -297,6 +297,8 @@ struct sensor_case {
   int asked;  // -1: no change of view
 };
 
+void PrintTo(const sensor_case& c, std::ostream* os) { *os << c.name; }
+
 class ViewWidth : public ::testing::TestWithParam<sensor_case> {
  protected:
   void SetUp() override {
