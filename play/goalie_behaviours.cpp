@@ -71,6 +71,14 @@ void walk_back_blind() {
   me.now_decide = 1;
 }
 
+// The server lets the goalie catch wherever he stands, as long as the ball
+// lies in his own penalty area, counted out to the ball's edge.
+bool ball_in_own_catch_area() {
+  const double r = server_params.ball_size;
+  const point b = field.ball.pos;
+  return point_in_rect(b.x, b.y, -52.5 - r, -20.16 - r, -36 + r, 20.16 + r) != 0;
+}
+
 }  // namespace
 
 point goalie_base_target(point P) {
@@ -366,7 +374,7 @@ point calc_one_by_one(double* angle) {
 void goalie_catch_or_clear() {
   const server_params_t& sp = server_params;
   const ball_t& ball = field.ball;
-  if (in_own_penalty_area(agent_record.pos) && com_catch(ball.polar.dir)) return;
+  if (ball_in_own_catch_area() && com_catch(ball.polar.dir)) return;
   if (ball.polar.dist <= sp.kickable) {
     shootout();
     return;

@@ -334,7 +334,7 @@ struct CatchCase {
 class CatchOrClear : public ::testing::TestWithParam<CatchCase> {};
 
 // The goalie faces +x; the ball lies still (or of unknown motion).
-TEST_P(CatchOrClear, CatchesOnlyInItsArea) {
+TEST_P(CatchOrClear, CatchesOnlyABallInItsArea) {
   const CatchCase& c = GetParam();
   goalie_world(c.me, 0);
   catchban = c.catchban;
@@ -364,6 +364,20 @@ const CatchCase catch_cases[] = {
     {"unknown_motion_goes_to_where_it_lies", {-30, 0}, 0, {1.5, 60}, false, CMD_TURN, 60},
     // Within the kick reach outside the area: "shoot out".
     {"outside_the_area_at_foot_shoots_out", {-30, 0}, 0, {0.8, 0}, true, CMD_KICK, 0},
+    // The ball decides, not where the goalie stands: 0.1 m behind his goal
+    // line with the ball at (-52, 0.4) he catches; inside his area with the
+    // ball at (-35.4, 0.4) he shoots out.
+    {"behind_the_goal_line_ball_in_the_area_catches", {-52.6, 0}, 0, {0.721110, 33.690068},
+     true, CMD_CATCH, 33.690068},
+    {"in_the_area_ball_outside_shoots_out", {-36.2, 0}, 0, {0.894427, 26.565051}, true, CMD_KICK,
+     0},
+    // The area counts out to the ball's edge, 0.085 m beyond its lines:
+    // x -35.915 up the field, y 20.245 at the side, x -52.585 at the goal.
+    {"ball_just_inside_the_front_edge_catches", {-36.5, 0}, 0, {0.58, 0}, true, CMD_CATCH, 0},
+    {"ball_just_beyond_the_front_edge_shoots_out", {-36.5, 0}, 0, {0.59, 0}, true, CMD_KICK, 0},
+    {"ball_just_inside_the_side_edge_catches", {-45, 19.7}, 0, {0.54, 90}, true, CMD_CATCH, 90},
+    {"ball_just_beyond_the_side_edge_shoots_out", {-45, 19.7}, 0, {0.55, 90}, true, CMD_KICK, 0},
+    {"ball_over_the_goal_line_shoots_out", {-53.1, 0}, 0, {0.5, 0}, true, CMD_KICK, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reach, CatchOrClear, ::testing::ValuesIn(catch_cases),
