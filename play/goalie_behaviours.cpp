@@ -79,6 +79,13 @@ bool ball_in_own_catch_area() {
   return point_in_rect(b.x, b.y, -52.5 - r, -20.16 - r, -36 + r, 20.16 + r) != 0;
 }
 
+// The own goal as a relative point; one seen by its direction only has no
+// distance, so it is taken where it stands.
+polar own_goal_point() {
+  const goalpost& g = field.our_goal;
+  return g.polar.dist < 0 ? glob2polar(g.pos) : g.polar;
+}
+
 }  // namespace
 
 point goalie_base_target(point P) {
@@ -266,7 +273,7 @@ int one_by_one() {
   const double to_track = point_distance(me.pos, M);
   if (to_track >= pms &&
       (field.ball.polar.dist <= 2.5 * sp.ball_max_speed ||
-       count_opponents_in_rect_ahead(-52.5, -zone_y, zone_x, zone_y, field.our_goal.polar) > 1)) {
+       count_opponents_in_rect_ahead(-52.5, -zone_y, zone_x, zone_y, own_goal_point()) > 1)) {
     go_to_xy(M, pms, pms, 1, m, 0);
     return 0;
   }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
+#include "play/motor_expect.h"
 #include "play/movement.h"
 #include "play/play_world.h"
 #include "play/race.h"
@@ -296,6 +298,48 @@ const OneByOneCase one_by_one_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Branches, OneByOne, ::testing::ValuesIn(one_by_one_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CrowdCase {
+  const char* name;
+  bool goal_by_direction;  // the own goal seen by its direction only
+  std::vector<point> opponents;  // in the area, beside the attacker
+  ::motor command;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+
+class OneByOneCrowd : public ::testing::TestWithParam<CrowdCase> {};
+
+// The goalie at (-48, 3) facing +x, off the attacker's bisector (its foot
+// (-48, 0) straight to his right); the attacker meets the ball at (-33, 0),
+// 15.3 m away, in 3 cycles. Far from the ball he would step out toward it
+// (a dash, the threat 11 degrees to his right); with more than one
+// opponent in the area ahead of his goal (within 60 degrees of the field's
+// axis, seen from the goal) he goes onto the bisector first. A goal seen by
+// its direction only counts from where it stands.
+TEST_P(OneByOneCrowd, MoreThanOneOpponentAheadOfTheGoalSendsHimToTheBisector) {
+  const CrowdCase& c = GetParam();
+  goalie_world({-48, 3}, 0);
+  place_ball({-33, 0});
+  attacker({-33, 0}, 3);
+  int unum = 4;
+  for (const point& p : c.opponents) place_opponent(p, unum++);
+  if (c.goal_by_direction) field.our_goal.polar.dist = -1;
+  EXPECT_EQ(one_by_one(), 0);
+  expect_motor(c.command);
+}
+
+// Ahead of the goal: (-45, 10) and (-45, -10), 53 degrees off the axis;
+// beside it: (-50, 15) and (-50, -15), 80.5 degrees off.
+const CrowdCase crowd_cases[] = {
+    {"two_ahead_of_the_seen_goal", false, {{-45, 10}, {-45, -10}}, turn(-90)},
+    {"two_ahead_of_the_goal_seen_by_direction", true, {{-45, 10}, {-45, -10}}, turn(-90)},
+    {"two_beside_the_goal_seen_by_direction_step_out", true, {{-50, 15}, {-50, -15}}, dash(100)},
+    {"one_ahead_steps_out", false, {{-45, 10}}, dash(100)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Opponents, OneByOneCrowd, ::testing::ValuesIn(crowd_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OneByOneEdge, AtTheZoneEdgeLooksAtTheBallAndAsksAgain) {
