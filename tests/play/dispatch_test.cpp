@@ -46,6 +46,8 @@ struct mode_row {
   const char* goalie;
 };
 
+void PrintTo(const mode_row& r, std::ostream* os) { *os << r.name; }
+
 class DispatchByMode : public ::testing::TestWithParam<mode_row> {};
 
 TEST_P(DispatchByMode, ChoosesTheBehaviourOfThePlayMode) {

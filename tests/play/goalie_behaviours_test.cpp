@@ -68,6 +68,8 @@ struct BaseTargetCase {
   point expected;
 };
 
+void PrintTo(const BaseTargetCase& c, std::ostream* os) { *os << c.name; }
+
 class BaseTarget : public ::testing::TestWithParam<BaseTargetCase> {};
 
 // The goalie at (-50, 0) facing +x; the default goal of 14.02 m, a catch
@@ -111,6 +113,8 @@ struct InterestCase {
   point expected;  // the point of interest taken
 };
 
+void PrintTo(const InterestCase& c, std::ostream* os) { *os << c.name; }
+
 class BaseInterest : public ::testing::TestWithParam<InterestCase> {};
 
 // The goalie turns toward the base point of the point of interest: the
@@ -146,6 +150,41 @@ const InterestCase interest_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Interest, BaseInterest, ::testing::ValuesIn(interest_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct PaceCase {
+  const char* name;
+  double ball_x;  // the ball on the axis, the point of interest
+  double dash;    // 100 x the pace, the dash being cut to full power first
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class BasePace : public ::testing::TestWithParam<PaceCase> {};
+
+// The goalie at (-50, 0) facing his base point (-46.5, 0) straight ahead
+// (the deep point 6 m out, moved by nothing: a Shootable of 3 catch areas).
+// He walks there at full pace while the point of interest is within his
+// active radius (10 m), at 70 % beyond his passive one (15 m), and in
+// between by the ramp of the distance.
+TEST_P(BasePace, SlowsWithTheDistanceOfThePointOfInterest) {
+  const PaceCase& c = GetParam();
+  goalie_world({-50, 0}, 0);
+  place_ball({c.ball_x, 0});
+  ASSERT_NEAR(goalie_base_target(field.ball.pos).x, -46.5, 1e-9);
+  EXPECT_EQ(goalie_base_pos(), 0);
+  expect_motor(dash(c.dash));
+}
+
+const PaceCase pace_cases[] = {
+    {"within_the_active_radius_full_pace", -42, 100},
+    {"at_the_active_radius_full_pace", -40, 100},
+    {"half_way_between_the_radii", -37.5, 85},
+    {"at_the_passive_radius", -35, 70},
+    {"beyond_the_passive_radius", -30, 70},
+};
+
+INSTANTIATE_TEST_SUITE_P(Distances, BasePace, ::testing::ValuesIn(pace_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GoalieBasePos, AtTheBasePointLooksAtTheBallAndAsksAgain) {
   goalie_world({-50, 0}, 0);
   place_ball({-30, 10});
@@ -165,6 +204,8 @@ struct BlindCase {
   int command;       // CMD_DASH, CMD_TURN
   double value;      // dash power, or turn moment in degrees
 };
+
+void PrintTo(const BlindCase& c, std::ostream* os) { *os << c.name; }
 
 class BaseBlind : public ::testing::TestWithParam<BlindCase> {};
 
@@ -219,6 +260,8 @@ struct BisectorCase {
   point meet;
 };
 
+void PrintTo(const BisectorCase& c, std::ostream* os) { *os << c.name; }
+
 class Bisector : public ::testing::TestWithParam<BisectorCase> {};
 
 // The attacker meets the ball at the threat in 3 cycles. The posts used lie
@@ -265,6 +308,8 @@ struct OneByOneCase {
   int command;   // CMD_NONE for none
   double value;  // catch or turn direction in degrees, or dash power
 };
+
+void PrintTo(const OneByOneCase& c, std::ostream* os) { *os << c.name; }
 
 class OneByOne : public ::testing::TestWithParam<OneByOneCase> {};
 
@@ -342,6 +387,45 @@ const CrowdCase crowd_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Opponents, OneByOneCrowd, ::testing::ValuesIn(crowd_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct KeepBallCase {
+  const char* name;
+  int opp_time;
+  int someone_at_ball;
+  double turn;  // degrees
+};
+
+void PrintTo(const KeepBallCase& c, std::ostream* os) { *os << c.name; }
+
+class OneByOneKeepBall : public ::testing::TestWithParam<KeepBallCase> {};
+
+// The goalie at (-48, 3) faces 150 degrees and moves at 0.3 m a cycle, so
+// one turn reaches at most 180 / (1 + 5 x 0.3) = 72 degrees. The foot on
+// the bisector, (-48, 0), lies 120 degrees to his left and the ball,
+// (-43, 0) and 5.8 m away, 179 degrees. Free to walk backward he turns his
+// back to the foot (-60 degrees, a moment of -150); once the attacker is at
+// the ball he must keep it in view and faces the foot (120 degrees, the
+// moment cut to 180).
+TEST_P(OneByOneKeepBall, AttackerAtTheBallKeepsItInView) {
+  const KeepBallCase& c = GetParam();
+  goalie_world({-48, 3}, rad(150));
+  agent_record.speed = 0.3;
+  agent_record.speed_dir = 0;
+  place_ball({-43, 0});
+  attacker({-43, 0}, c.opp_time);
+  field.someone_at_ball = c.someone_at_ball;
+  EXPECT_EQ(one_by_one(), 0);
+  expect_motor(turn(c.turn));
+}
+
+const KeepBallCase keep_ball_cases[] = {
+    {"attacker_two_cycles_away_backs_onto_the_bisector", 2, 0, -150},
+    {"attacker_one_cycle_away_faces_the_bisector", 1, 0, 180},
+    {"someone_at_the_ball_faces_the_bisector", 2, 1, 180},
+};
+
+INSTANTIATE_TEST_SUITE_P(MoveParam, OneByOneKeepBall, ::testing::ValuesIn(keep_ball_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(OneByOneEdge, AtTheZoneEdgeLooksAtTheBallAndAsksAgain) {
   // The step forward is held at 1.2 m before the area's line: reached.
   goalie_world({-37.2, 0}, 0);
@@ -363,6 +447,36 @@ TEST(OneByOneEdge, BlindIntercepts) {
   EXPECT_EQ(agent_record.now_decide, 1);
 }
 
+// Without his own direction the goalie runs "intercept ball" for the cycle:
+// for a ball 5 m away of unknown motion it turns to the ball when it is
+// more than (1 - 0.6 x 5 / 20) x 30 = 25.5 degrees off, and dashes with the
+// power of one cycle's recovery (45) when it is nearer the body line. The
+// behaviour stays his own.
+TEST(OneByOneEdge, BlindRunsInterceptBallForTheCycle) {
+  const struct {
+    const char* label;
+    double ball_dir;  // degrees
+    ::motor command;
+  } cases[] = {
+      {"ball aside: turns to it", 60, turn(60)},
+      {"ball nearly ahead: dashes", 20, dash(45)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    goalie_world({-45, 0}, 0);
+    agent_record.body_dir = DIR_ERR;
+    field.ball.time = TEST_TIME;
+    field.ball.polar = {5, rad(c.ball_dir)};
+    field.ball.vel_polar = {0, DIR_ERR};
+    agent_record.behave = one_by_one;
+    agent_record.now_decide = 0;
+    EXPECT_EQ(one_by_one(), 0);
+    expect_motor(c.command);
+    EXPECT_EQ(agent_record.behave, &one_by_one);
+    EXPECT_EQ(agent_record.now_decide, 1);
+  }
+}
+
 // ---- goalie_catch_or_clear ----
 
 struct CatchCase {
@@ -373,7 +487,10 @@ struct CatchCase {
   bool velocity_known;
   int command;
   double value;  // catch or turn direction in degrees
+  point velocity{0, 0};  // global; at rest unless given
 };
+
+void PrintTo(const CatchCase& c, std::ostream* os) { *os << c.name; }
 
 class CatchOrClear : public ::testing::TestWithParam<CatchCase> {};
 
@@ -382,7 +499,7 @@ TEST_P(CatchOrClear, CatchesOnlyABallInItsArea) {
   const CatchCase& c = GetParam();
   goalie_world(c.me, 0);
   catchban = c.catchban;
-  ball_at({c.ball.dist, rad(c.ball.dir)});
+  place_ball(polar2glob({c.ball.dist, rad(c.ball.dir)}), c.velocity);
   if (!c.velocity_known) field.ball.vel_polar = {0, DIR_ERR};
   for (int through_one_by_one = 0; through_one_by_one < 2; ++through_one_by_one) {
     SCOPED_TRACE(through_one_by_one ? "one_by_one" : "goalie_catch_or_clear");
@@ -406,6 +523,10 @@ const CatchCase catch_cases[] = {
     {"catch_ban_goes_to_the_ball", {-48, 0}, 3, {1.5, 60}, true, CMD_TURN, 60},
     {"outside_the_area_goes_to_the_ball", {-30, 0}, 0, {1.5, 60}, true, CMD_TURN, 60},
     {"unknown_motion_goes_to_where_it_lies", {-30, 0}, 0, {1.5, 60}, false, CMD_TURN, 60},
+    // A ball within his catch is met where it lies now, however it moves:
+    // the goalie needs no cycle to have it in reach (a step on with the
+    // ball would put it 38 degrees off).
+    {"moving_ball_goes_to_where_it_lies", {-30, 0}, 0, {1.5, 60}, true, CMD_TURN, 60, {0.9, 0}},
     // Within the kick reach outside the area: "shoot out".
     {"outside_the_area_at_foot_shoots_out", {-30, 0}, 0, {0.8, 0}, true, CMD_KICK, 0},
     // The ball decides, not where the goalie stands: 0.1 m behind his goal
@@ -556,7 +677,10 @@ struct SwitchCase {
   const char* name;
   double estimate;
   int now_decide_after;  // "pass" runs and the choice is cleared after it
+  int command;           // the pass kicks at once, else no body command
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class AfterCatchSwitch : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -571,11 +695,13 @@ TEST_P(AfterCatchSwitch, PassesOnlyAboveAQuarter) {
   EXPECT_EQ(after_catch_state.stage, 3);
   EXPECT_EQ(after_catch_state.stage_counter, 4);
   EXPECT_EQ(agent_record.now_decide, c.now_decide_after);
+  EXPECT_EQ(motor().Command_ID, c.command);
+  EXPECT_STRNE(shoot_state.mode, "out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Estimates, AfterCatchSwitch,
-                         ::testing::Values(SwitchCase{"above_a_quarter_passes", 0.3, 0},
-                                           SwitchCase{"a_quarter_waits", 0.25, 1}),
+                         ::testing::Values(SwitchCase{"above_a_quarter_passes", 0.3, 0, CMD_KICK},
+                                           SwitchCase{"a_quarter_waits", 0.25, 1, CMD_NONE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AfterCatch, KickStagePassesAboveAHalf) {
@@ -589,6 +715,9 @@ TEST(AfterCatch, KickStagePassesAboveAHalf) {
     ++runs;
     SCOPED_TRACE(runs);
     run_after_catch();
+    if (runs == 1) {
+      EXPECT_EQ(motor().Command_ID, CMD_KICK);
+    }
     EXPECT_STRNE(shoot_state.mode, "out");
     const bool stays = runs < 4 && !agent_record.now_decide;
     EXPECT_EQ(after_catch_state.stage, stays ? 3 : 4);
@@ -622,6 +751,8 @@ struct BlindTurnCase {
   int view_width;
   double turn;
 };
+
+void PrintTo(const BlindTurnCase& c, std::ostream* os) { *os << c.name; }
 
 class AfterCatchBlind : public ::testing::TestWithParam<BlindTurnCase> {};
 
