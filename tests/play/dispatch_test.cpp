@@ -433,7 +433,8 @@ TEST(RefereeRestart, FoulOfTheirsIsTakenUpAndTheFreeKickTaken) {
   }
 
   // The taker has reached the ball when the free kick is given: he looks
-  // around once and passes, declaring play on.
+  // around once (the wide view, its start, two half turns at later sees,
+  // the turn back) and passes in the sixth cycle, declaring play on.
   agent_record.pos = {-5.8, 0};
   next_restart_cycle({-5, 0});
   hear_referee("free_kick_l");
@@ -445,7 +446,7 @@ TEST(RefereeRestart, FoulOfTheirsIsTakenUpAndTheFreeKickTaken) {
     if (agent_record.motor_command.Command_ID == CMD_KICK) kicked_in = cycle;
     else EXPECT_EQ(behaviour_name(), "kickin") << "cycle " << cycle;
   }
-  EXPECT_GT(kicked_in, 0);
+  EXPECT_EQ(kicked_in, 6);
   EXPECT_EQ(field.playmode, PM_PLAY_ON);
   EXPECT_EQ(agent_record.behave, &pass);
 }
