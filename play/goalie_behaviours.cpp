@@ -22,7 +22,6 @@
 #include "world/hear.h"
 #include "world/helpers.h"
 #include "world/neck.h"
-#include "world/pitch.h"
 #include "world/queries.h"
 
 after_catch_state_t after_catch_state;
