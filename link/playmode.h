@@ -32,13 +32,15 @@ struct playmode_row {
   int code;
 };
 
-// 22 named rows and an end row without a name. Both lookups go by row
-// order and take the first row that fits.
-inline constexpr int playmode_rows = 22;
+// 22 rows of the play modes' own names, then the current server's other
+// names for them, and an end row without a name. Both lookups go by row
+// order and take the first row that fits, so a code's name is its own.
+inline constexpr int playmode_rows = 36;
 extern const playmode_row playmode_table[playmode_rows + 1];
 
-// Code of the first row whose name occurs anywhere in `text` (so a referee
-// text "goal_l_1" is a goal for the left team); PM_ERROR when none does.
+// Code of the first row whose name is `text`, or is `text` up to "_" and a
+// number (so a referee text "goal_l_1" is a goal for the left team);
+// PM_ERROR when none is.
 int playmode_code(const char* text);
 // Name of the first row with `code`; nullptr for a code not in the table.
 const char* playmode_name(int code);

@@ -5,10 +5,18 @@ goalie_catch_ball for its side starts "goalie after catch ball": one move
 out to (-38, 0), the turn to the field and the wait with the ball, then a
 kick (nobody to pass to: "shoot out") and three backward dashes, in the
 physics mode of the scripted server. The agent joins a game whose clock
-already runs, so that its log dumps the behaviour of every cycle."""
+already runs, so that its log dumps the behaviour of every cycle.
+
+Where the goalie may catch is the server's rule, which asks where the ball
+lies, not where he stands: standing 0.1 m behind his goal line with the
+ball 0.7 m in front of him, inside the area, he catches and the referee
+gives him the free kick; standing inside his area with the same ball just
+beyond it, he sends no catch (the server would call a catch fault) and
+kicks the ball away instead."""
 
 import os
 import re
+import tempfile
 import unittest
 
 from one_game import OneGameTest, joined_agent
@@ -67,6 +75,97 @@ def run_game(directory):
         return dict(start=start, returncode=agent.returncode, stderr=stderr,
                     texts=server.texts(), commands=server.commands("l", 1),
                     says=server.says(), modes=server.modes())
+
+
+# The goalie 0.1 m behind his goal line facing the field, and the ball
+# come to rest 0.72 m in front of him (33.7 degrees to his left): inside
+# the area, within his catch.
+BEHIND_LINE = (-52.6, 0.0)
+BALL_IN_AREA = (-52.0, 0.4)
+# The goalie 0.2 m inside his area, the ball the same way in front of him
+# but 0.5 m beyond the area's line and its ball's edge (x -35.915).
+IN_AREA = (-36.2, 0.0)
+BALL_BEYOND_AREA = (-35.4, 0.4)
+# Cycles allowed for the goalie to act on the ball in his reach.
+ACT_CYCLES = 15
+
+
+def run_ball_at_feet(start, ball):
+    """One game: the ball at rest at ball before the goalie joins at start,
+    facing the field; it ends a few cycles after his first catch or kick."""
+    with PhysicsServer(play_mode="play_on", start_on_join=False, lifetime=40) as server:
+        server.expect_agent("l", 1, *start, body=0.0, goalie=True)
+        server.place_ball(*ball)
+        if not server.wait_until(lambda s: s.time >= 3, timeout=5):
+            raise AssertionError("the server's clock does not run")
+        with tempfile.TemporaryDirectory(prefix="agent_goalie_") as directory:
+            with open(os.path.join(directory, "team.conf"), "w") as conf:
+                conf.write(TEAM_CONF)
+            with joined_agent(server, directory, "Keeper", "l", 1, options=('-g',)) as agent:
+                start_time = server.time
+
+                def acted(s):
+                    return any(c.result == "done" for c in s.commands("l", 1)
+                               if c.name in ("catch", "kick"))
+
+                server.wait_until(lambda s: acted(s) or s.time > start_time + ACT_CYCLES,
+                                  timeout=5)
+                steps = server.steps
+                server.wait_until(lambda s: s.steps >= steps + 3, timeout=3)
+                server.end_game()
+                _, stderr = agent.communicate(timeout=15)
+        return dict(returncode=agent.returncode, stderr=stderr, texts=server.texts(),
+                    commands=server.commands("l", 1), modes=server.modes(),
+                    goalie=server.player("l", 1))
+
+
+def body_commands(game):
+    return [(c.time, c.name, c.args, c.result) for c in game["commands"]
+            if c.name in ("move", "dash", "turn", "kick", "catch")]
+
+
+class CatchBehindTheGoalLineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = run_ball_at_feet(BEHIND_LINE, BALL_IN_AREA)
+
+    def test_catches_the_ball_in_its_area(self):
+        catches = [c for c in self.game["commands"] if c.name == "catch"]
+        self.assertTrue(catches, body_commands(self.game))
+        self.assertEqual(catches[0].result, "done", body_commands(self.game))
+        self.assertEqual(catches[0].mode, "play_on")
+        # Nothing else of the body before it: he did not step into the area.
+        first = self.game["commands"].index(catches[0])
+        before = [c.name for c in self.game["commands"][:first]
+                  if c.name in ("move", "dash", "kick")]
+        self.assertEqual(before, [], body_commands(self.game))
+
+    def test_the_referee_gives_the_free_kick(self):
+        modes = [m for _, _, m in self.game["modes"]]
+        self.assertIn("free_kick_l", modes)
+        self.assertNotIn("catch_fault_l", modes)
+
+    def test_agent_ends_normally(self):
+        self.assertEqual(self.game["returncode"], 0, self.game["stderr"])
+
+
+class NoCatchOfABallBeyondTheAreaTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = run_ball_at_feet(IN_AREA, BALL_BEYOND_AREA)
+
+    def test_sends_no_catch(self):
+        self.assertFalse([t for t in self.game["texts"] if t.startswith("(catch")],
+                         body_commands(self.game))
+        self.assertNotIn("catch_fault_l", [m for _, _, m in self.game["modes"]])
+
+    def test_kicks_the_ball_away_instead(self):
+        kicks = [c for c in self.game["commands"] if c.name == "kick" and c.result == "done"]
+        self.assertTrue(kicks, body_commands(self.game))
+        self.assertEqual(kicks[0].mode, "play_on")
+
+    def test_agent_ends_normally(self):
+        self.assertEqual(self.game["returncode"], 0, self.game["stderr"])
 
 
 class GoalieTest(OneGameTest):

@@ -649,13 +649,19 @@ class RefereeTest(unittest.TestCase):
 
     def test_catch_outcomes(self):
         cases = [
-            # the ball's last kicker before the catch, goalie's x; the mode
-            ("nobody", None, -50.0, "free_kick_l"),
-            ("an opponent", "r", -50.0, "free_kick_l"),
-            ("a teammate", "l", -50.0, "back_pass_l"),
-            ("outside the area", None, -30.0, "catch_fault_l"),
+            # the ball's last kicker before the catch, goalie's x, the ball
+            # where he catches it; the mode
+            ("nobody", None, -50.0, (-49.0, 0.0), "free_kick_l"),
+            ("an opponent", "r", -50.0, (-49.0, 0.0), "free_kick_l"),
+            ("a teammate", "l", -50.0, (-49.0, 0.0), "back_pass_l"),
+            ("outside the area", None, -30.0, (-29.0, 0.0), "catch_fault_l"),
+            # The ball's place decides, counted out to its edge (0.085 m).
+            ("goalie behind his goal line", None, -52.6, (-52.0, 0.4), "free_kick_l"),
+            ("goalie in the area, ball beyond it", None, -36.2, (-35.4, 0.4), "catch_fault_l"),
+            ("ball just inside the grown edge", None, -36.5, (-35.92, 0.0), "free_kick_l"),
+            ("ball just beyond the grown edge", None, -36.5, (-35.91, 0.0), "catch_fault_l"),
         ]
-        for name, kicker, x, mode in cases:
+        for name, kicker, x, ball, mode in cases:
             with self.subTest(name):
                 w = self.world()
                 goalie = w.place_player("l", 1, x, 0.0, body=180, goalie=True)
@@ -663,7 +669,7 @@ class RefereeTest(unittest.TestCase):
                     self.kick_by(w, kicker, x + 6.0, 0.0, power=40, direction=180)
                     for _ in range(3):
                         w.step()
-                w.place_ball(x + 1.0, 0.0)
+                w.place_ball(*ball)
                 goalie.body = 0.0
                 w.execute(goalie, "(catch 0)")
                 self.assertEqual(w.mode, mode, w.modes)

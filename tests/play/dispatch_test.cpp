@@ -5,18 +5,23 @@
 #include <cmath>
 #include <string>
 
+#include "link/parser.h"
 #include "link/playmode.h"
 #include "play/clearing.h"
 #include "play/cover.h"
+#include "play/decide.h"
 #include "play/goalie_behaviours.h"
 #include "play/play_world.h"
 #include "play/positioning.h"
 #include "play/race.h"
 #include "play/search.h"
 #include "play/set_plays.h"
+#include "play/motor_expect.h"
+#include "play/pass.h"
 #include "runtime/agent.h"
 #include "runtime/behaviour_table.h"
 #include "world/hear.h"
+#include "world/sensoric.h"
 
 namespace {
 
@@ -40,6 +45,8 @@ struct mode_row {
   const char* field_player;
   const char* goalie;
 };
+
+void PrintTo(const mode_row& r, std::ostream* os) { *os << r.name; }
 
 class DispatchByMode : public ::testing::TestWithParam<mode_row> {};
 
@@ -261,6 +268,187 @@ TEST(Dispatch, LostBallTiredPlayerAndCaughtBall) {
   decide_by_playmode();
   EXPECT_EQ(behaviour_name(), "offensive pos");
   goalie_caught = 0;
+}
+
+// ---- referee texts of the current server ----
+
+// Parses the referee's datagram into the current slot and hears it.
+void hear_referee(const char* text) {
+  char datagram[128];
+  std::snprintf(datagram, sizeof datagram, "(hear 398 referee %s)", text);
+  ASSERT_EQ(parse_message(datagram, current_message(), "mine"), 1) << datagram;
+  Hear();
+}
+
+int plays_on() { return 0; }
+
+struct referee_row {
+  const char* name;
+  const char* text;
+  int playmode;              // after the text; play_on before it
+  const char* field_player;  // the choice that follows; nullptr: none asked
+  const char* goalie;
+};
+
+void PrintTo(const referee_row& r, std::ostream* os) { *os << r.text; }
+
+class RefereeTextDecision : public ::testing::TestWithParam<referee_row> {};
+
+// Play goes on, the agent 10 m behind the ball, until the referee's text;
+// the next see shows the ball where it lies again.
+TEST_P(RefereeTextDecision, TakesUpTheRestart) {
+  const referee_row& row = GetParam();
+  for (int goalie = 0; goalie <= 1; ++goalie) {
+    SCOPED_TRACE(goalie ? "goalie" : "field player");
+    restart_world();
+    reset_message_ring();
+    agent_record.goalie = goalie;
+    agent_record.behave = plays_on;
+    agent_record.now_decide = 0;
+    clock_stopped = 0;
+    hear_referee(row.text);
+    EXPECT_EQ(field.playmode, row.playmode);
+    if (row.field_player == nullptr) {
+      // Nothing changes: no new choice, the ball still known, the clock on.
+      EXPECT_EQ(agent_record.now_decide, 0);
+      EXPECT_EQ(agent_record.behave, &plays_on);
+      EXPECT_EQ(field.ball.time, TEST_TIME);
+      EXPECT_EQ(clock_stopped, 0);
+      continue;
+    }
+    EXPECT_EQ(agent_record.now_decide, 1);
+    place_ball({-5, 0});
+    decide_by_playmode();
+    EXPECT_EQ(behaviour_name(), goalie ? row.goalie : row.field_player);
+  }
+}
+
+// Left is our side, and the lone agent is the nearest to the ball.
+const referee_row referee_rows[] = {
+    {"foul_charge_of_theirs", "foul_charge_r", PM_FREE_KICK_FAULT_R, "kickin",
+     "goalie base position"},
+    {"foul_charge_of_ours", "foul_charge_l", PM_FREE_KICK_FAULT_L, "cover zone",
+     "goalie base position"},
+    {"foul_push_of_theirs", "foul_push_r", PM_FREE_KICK_FAULT_R, "kickin", "goalie base position"},
+    {"foul_push_of_ours", "foul_push_l", PM_FREE_KICK_FAULT_L, "cover zone",
+     "goalie base position"},
+    {"foul_multiple_attack_of_theirs", "foul_multiple_attack_r", PM_FREE_KICK_FAULT_R, "kickin",
+     "goalie base position"},
+    {"foul_ballout_of_ours", "foul_ballout_l", PM_FREE_KICK_FAULT_L, "cover zone",
+     "goalie base position"},
+    {"catch_fault_of_theirs", "catch_fault_r", PM_FREE_KICK_FAULT_R, "kickin",
+     "goalie base position"},
+    {"catch_fault_of_ours", "catch_fault_l", PM_FREE_KICK_FAULT_L, "cover zone",
+     "goalie base position"},
+    {"illegal_defense_of_theirs", "illegal_defense_r", PM_FREE_KICK_FAULT_R, "kickin",
+     "goalie base position"},
+    {"illegal_defense_of_ours", "illegal_defense_l", PM_FREE_KICK_FAULT_L, "cover zone",
+     "goalie base position"},
+    {"indirect_free_kick_of_ours", "indirect_free_kick_l", PM_FREE_KICK_L, "kickin",
+     "goalie base position"},
+    {"indirect_free_kick_of_theirs", "indirect_free_kick_r", PM_FREE_KICK_R, "cover zone",
+     "goalie base position"},
+    {"free_kick_fault_of_ours", "free_kick_fault_l", PM_FREE_KICK_FAULT_L, "cover zone",
+     "goalie base position"},
+    {"back_pass_of_theirs", "back_pass_r", PM_BACK_PASS_R, "kickin", "goalie base position"},
+    {"offside_of_ours", "offside_l", PM_OFFSIDE_L, "cover zone", "goalie base position"},
+    // Our kick-off follows their goal: to the kick-off point, 5 m away.
+    {"goal_of_theirs", "goal_r_2", PM_GOAL_R, "init_position", "init_position"},
+    {"yellow_card", "yellow_card_r_11", PM_PLAY_ON, nullptr, nullptr},
+    {"red_card", "red_card_l_3", PM_PLAY_ON, nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, RefereeTextDecision, ::testing::ValuesIn(referee_rows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Our goalie caught the ball outside his area: the catch is over, and he
+// takes his base position for the other side's free kick.
+TEST(RefereeRestart, CatchFaultEndsTheCatch) {
+  restart_world();
+  reset_message_ring();
+  agent_record.goalie = 1;
+  hear_referee("goalie_catch_ball_l");
+  ASSERT_EQ(agent_record.behave, &After_catch);
+  hear_referee("catch_fault_l");
+  EXPECT_EQ(goalie_caught, 0);
+  EXPECT_EQ(agent_record.now_decide, 1);
+  place_ball({-5, 0});
+  decide_by_playmode();
+  EXPECT_EQ(behaviour_name(), "goalie base position");
+}
+
+// The next cycle of a restart: the view asked for taken, the slots empty,
+// the clock on when it runs, a see that shows the ball and the teammates
+// where they are.
+void next_restart_cycle(point ball) {
+  agent_record_t& me = agent_record;
+  if (me.sensor_command.Command_ID == CMD_CHANGE_VIEW)
+    me.view_width = me.sensor_command.slot_view_width;
+  me.motor_command = command_slot{};
+  me.sensor_command = command_slot{};
+  if (!clock_stopped) ++me.current_time;
+  field.time = field.view_time = me.current_time;
+  place_ball(ball, {0, 0}, me.current_time);
+  for (int i = 0; i < field.view_ours; ++i) {
+    player_record& t = field.teammates[i];
+    t.time = me.current_time;
+    t.polar = glob2polar(t.pos);
+  }
+}
+
+// They charged one of ours, with a card after it as the server sends it:
+// the nearest of us goes to the ball, a player with a teammate nearer the
+// ball leaves it to him, and once the free kick is given the taker takes
+// it.
+TEST(RefereeRestart, FoulOfTheirsIsTakenUpAndTheFreeKickTaken) {
+  const struct {
+    const char* label;
+    point me;
+    point teammate;
+    const char* behaviour;
+  } players[] = {
+      {"a teammate nearer the ball", {-20, 5}, {-8, 0}, "kickin_helper"},
+      {"nearest goes to the ball", {-8, 0}, {-20, 5}, "kickin"},
+  };
+  for (const auto& p : players) {
+    SCOPED_TRACE(p.label);
+    play_world(p.me, 0);
+    reset_message_ring();
+    see_goalposts();
+    place_ball({-5, 0});
+    place_teammate(p.teammate, 8);
+    field.who_with_ball = Who_control_ball();
+    agent_record.behave = plays_on;
+    agent_record.now_decide = 0;
+
+    hear_referee("foul_charge_r");
+    hear_referee("yellow_card_r_11");
+    EXPECT_EQ(clock_stopped, 1);
+    next_restart_cycle({-5, 0});
+    Tick();
+    EXPECT_EQ(field.playmode, PM_FREE_KICK_FAULT_R);
+    EXPECT_EQ(behaviour_name(), p.behaviour);
+    // The taker walks straight on to his place behind the ball.
+    if (agent_record.behave == &kickin) expect_motor(dash(100));
+  }
+
+  // The taker has reached the ball when the free kick is given: he looks
+  // around once (the wide view, its start, two half turns at later sees,
+  // the turn back) and passes in the sixth cycle, declaring play on.
+  agent_record.pos = {-5.8, 0};
+  next_restart_cycle({-5, 0});
+  hear_referee("free_kick_l");
+  EXPECT_EQ(clock_stopped, 0);
+  int kicked_in = 0;
+  for (int cycle = 1; cycle <= 8 && !kicked_in; ++cycle) {
+    next_restart_cycle({-5, 0});
+    Tick();
+    if (agent_record.motor_command.Command_ID == CMD_KICK) kicked_in = cycle;
+    else EXPECT_EQ(behaviour_name(), "kickin") << "cycle " << cycle;
+  }
+  EXPECT_EQ(kicked_in, 6);
+  EXPECT_EQ(field.playmode, PM_PLAY_ON);
+  EXPECT_EQ(agent_record.behave, &pass);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
+#include "play/motor_expect.h"
 #include "play/movement.h"
 #include "play/play_world.h"
 #include "play/race.h"
@@ -66,6 +68,8 @@ struct BaseTargetCase {
   point expected;
 };
 
+void PrintTo(const BaseTargetCase& c, std::ostream* os) { *os << c.name; }
+
 class BaseTarget : public ::testing::TestWithParam<BaseTargetCase> {};
 
 // The goalie at (-50, 0) facing +x; the default goal of 14.02 m, a catch
@@ -109,6 +113,8 @@ struct InterestCase {
   point expected;  // the point of interest taken
 };
 
+void PrintTo(const InterestCase& c, std::ostream* os) { *os << c.name; }
+
 class BaseInterest : public ::testing::TestWithParam<InterestCase> {};
 
 // The goalie turns toward the base point of the point of interest: the
@@ -144,6 +150,41 @@ const InterestCase interest_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Interest, BaseInterest, ::testing::ValuesIn(interest_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct PaceCase {
+  const char* name;
+  double ball_x;  // the ball on the axis, the point of interest
+  double dash;    // 100 x the pace, the dash being cut to full power first
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class BasePace : public ::testing::TestWithParam<PaceCase> {};
+
+// The goalie at (-50, 0) facing his base point (-46.5, 0) straight ahead
+// (the deep point 6 m out, moved by nothing: a Shootable of 3 catch areas).
+// He walks there at full pace while the point of interest is within his
+// active radius (10 m), at 70 % beyond his passive one (15 m), and in
+// between by the ramp of the distance.
+TEST_P(BasePace, SlowsWithTheDistanceOfThePointOfInterest) {
+  const PaceCase& c = GetParam();
+  goalie_world({-50, 0}, 0);
+  place_ball({c.ball_x, 0});
+  ASSERT_NEAR(goalie_base_target(field.ball.pos).x, -46.5, 1e-9);
+  EXPECT_EQ(goalie_base_pos(), 0);
+  expect_motor(dash(c.dash));
+}
+
+const PaceCase pace_cases[] = {
+    {"within_the_active_radius_full_pace", -42, 100},
+    {"at_the_active_radius_full_pace", -40, 100},
+    {"half_way_between_the_radii", -37.5, 85},
+    {"at_the_passive_radius", -35, 70},
+    {"beyond_the_passive_radius", -30, 70},
+};
+
+INSTANTIATE_TEST_SUITE_P(Distances, BasePace, ::testing::ValuesIn(pace_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GoalieBasePos, AtTheBasePointLooksAtTheBallAndAsksAgain) {
   goalie_world({-50, 0}, 0);
   place_ball({-30, 10});
@@ -163,6 +204,8 @@ struct BlindCase {
   int command;       // CMD_DASH, CMD_TURN
   double value;      // dash power, or turn moment in degrees
 };
+
+void PrintTo(const BlindCase& c, std::ostream* os) { *os << c.name; }
 
 class BaseBlind : public ::testing::TestWithParam<BlindCase> {};
 
@@ -217,6 +260,8 @@ struct BisectorCase {
   point meet;
 };
 
+void PrintTo(const BisectorCase& c, std::ostream* os) { *os << c.name; }
+
 class Bisector : public ::testing::TestWithParam<BisectorCase> {};
 
 // The attacker meets the ball at the threat in 3 cycles. The posts used lie
@@ -264,6 +309,8 @@ struct OneByOneCase {
   double value;  // catch or turn direction in degrees, or dash power
 };
 
+void PrintTo(const OneByOneCase& c, std::ostream* os) { *os << c.name; }
+
 class OneByOne : public ::testing::TestWithParam<OneByOneCase> {};
 
 TEST_P(OneByOne, ComesOutAlongTheBisector) {
@@ -298,6 +345,87 @@ const OneByOneCase one_by_one_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Branches, OneByOne, ::testing::ValuesIn(one_by_one_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CrowdCase {
+  const char* name;
+  bool goal_by_direction;  // the own goal seen by its direction only
+  std::vector<point> opponents;  // in the area, beside the attacker
+  ::motor command;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+
+class OneByOneCrowd : public ::testing::TestWithParam<CrowdCase> {};
+
+// The goalie at (-48, 3) facing +x, off the attacker's bisector (its foot
+// (-48, 0) straight to his right); the attacker meets the ball at (-33, 0),
+// 15.3 m away, in 3 cycles. Far from the ball he would step out toward it
+// (a dash, the threat 11 degrees to his right); with more than one
+// opponent in the area ahead of his goal (within 60 degrees of the field's
+// axis, seen from the goal) he goes onto the bisector first. A goal seen by
+// its direction only counts from where it stands.
+TEST_P(OneByOneCrowd, MoreThanOneOpponentAheadOfTheGoalSendsHimToTheBisector) {
+  const CrowdCase& c = GetParam();
+  goalie_world({-48, 3}, 0);
+  place_ball({-33, 0});
+  attacker({-33, 0}, 3);
+  int unum = 4;
+  for (const point& p : c.opponents) place_opponent(p, unum++);
+  if (c.goal_by_direction) field.our_goal.polar.dist = -1;
+  EXPECT_EQ(one_by_one(), 0);
+  expect_motor(c.command);
+}
+
+// Ahead of the goal: (-45, 10) and (-45, -10), 53 degrees off the axis;
+// beside it: (-50, 15) and (-50, -15), 80.5 degrees off.
+const CrowdCase crowd_cases[] = {
+    {"two_ahead_of_the_seen_goal", false, {{-45, 10}, {-45, -10}}, turn(-90)},
+    {"two_ahead_of_the_goal_seen_by_direction", true, {{-45, 10}, {-45, -10}}, turn(-90)},
+    {"two_beside_the_goal_seen_by_direction_step_out", true, {{-50, 15}, {-50, -15}}, dash(100)},
+    {"one_ahead_steps_out", false, {{-45, 10}}, dash(100)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Opponents, OneByOneCrowd, ::testing::ValuesIn(crowd_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KeepBallCase {
+  const char* name;
+  int opp_time;
+  int someone_at_ball;
+  double turn;  // degrees
+};
+
+void PrintTo(const KeepBallCase& c, std::ostream* os) { *os << c.name; }
+
+class OneByOneKeepBall : public ::testing::TestWithParam<KeepBallCase> {};
+
+// The goalie at (-48, 3) faces 150 degrees and moves at 0.3 m a cycle, so
+// one turn reaches at most 180 / (1 + 5 x 0.3) = 72 degrees. The foot on
+// the bisector, (-48, 0), lies 120 degrees to his left and the ball,
+// (-43, 0) and 5.8 m away, 179 degrees. Free to walk backward he turns his
+// back to the foot (-60 degrees, a moment of -150); once the attacker is at
+// the ball he must keep it in view and faces the foot (120 degrees, the
+// moment cut to 180).
+TEST_P(OneByOneKeepBall, AttackerAtTheBallKeepsItInView) {
+  const KeepBallCase& c = GetParam();
+  goalie_world({-48, 3}, rad(150));
+  agent_record.speed = 0.3;
+  agent_record.speed_dir = 0;
+  place_ball({-43, 0});
+  attacker({-43, 0}, c.opp_time);
+  field.someone_at_ball = c.someone_at_ball;
+  EXPECT_EQ(one_by_one(), 0);
+  expect_motor(turn(c.turn));
+}
+
+const KeepBallCase keep_ball_cases[] = {
+    {"attacker_two_cycles_away_backs_onto_the_bisector", 2, 0, -150},
+    {"attacker_one_cycle_away_faces_the_bisector", 1, 0, 180},
+    {"someone_at_the_ball_faces_the_bisector", 2, 1, 180},
+};
+
+INSTANTIATE_TEST_SUITE_P(MoveParam, OneByOneKeepBall, ::testing::ValuesIn(keep_ball_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(OneByOneEdge, AtTheZoneEdgeLooksAtTheBallAndAsksAgain) {
   // The step forward is held at 1.2 m before the area's line: reached.
   goalie_world({-37.2, 0}, 0);
@@ -319,6 +447,36 @@ TEST(OneByOneEdge, BlindIntercepts) {
   EXPECT_EQ(agent_record.now_decide, 1);
 }
 
+// Without his own direction the goalie runs "intercept ball" for the cycle:
+// for a ball 5 m away of unknown motion it turns to the ball when it is
+// more than (1 - 0.6 x 5 / 20) x 30 = 25.5 degrees off, and dashes with the
+// power of one cycle's recovery (45) when it is nearer the body line. The
+// behaviour stays his own.
+TEST(OneByOneEdge, BlindRunsInterceptBallForTheCycle) {
+  const struct {
+    const char* label;
+    double ball_dir;  // degrees
+    ::motor command;
+  } cases[] = {
+      {"ball aside: turns to it", 60, turn(60)},
+      {"ball nearly ahead: dashes", 20, dash(45)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    goalie_world({-45, 0}, 0);
+    agent_record.body_dir = DIR_ERR;
+    field.ball.time = TEST_TIME;
+    field.ball.polar = {5, rad(c.ball_dir)};
+    field.ball.vel_polar = {0, DIR_ERR};
+    agent_record.behave = one_by_one;
+    agent_record.now_decide = 0;
+    EXPECT_EQ(one_by_one(), 0);
+    expect_motor(c.command);
+    EXPECT_EQ(agent_record.behave, &one_by_one);
+    EXPECT_EQ(agent_record.now_decide, 1);
+  }
+}
+
 // ---- goalie_catch_or_clear ----
 
 struct CatchCase {
@@ -329,16 +487,19 @@ struct CatchCase {
   bool velocity_known;
   int command;
   double value;  // catch or turn direction in degrees
+  point velocity{0, 0};  // global; at rest unless given
 };
+
+void PrintTo(const CatchCase& c, std::ostream* os) { *os << c.name; }
 
 class CatchOrClear : public ::testing::TestWithParam<CatchCase> {};
 
 // The goalie faces +x; the ball lies still (or of unknown motion).
-TEST_P(CatchOrClear, CatchesOnlyInItsArea) {
+TEST_P(CatchOrClear, CatchesOnlyABallInItsArea) {
   const CatchCase& c = GetParam();
   goalie_world(c.me, 0);
   catchban = c.catchban;
-  ball_at({c.ball.dist, rad(c.ball.dir)});
+  place_ball(polar2glob({c.ball.dist, rad(c.ball.dir)}), c.velocity);
   if (!c.velocity_known) field.ball.vel_polar = {0, DIR_ERR};
   for (int through_one_by_one = 0; through_one_by_one < 2; ++through_one_by_one) {
     SCOPED_TRACE(through_one_by_one ? "one_by_one" : "goalie_catch_or_clear");
@@ -362,8 +523,26 @@ const CatchCase catch_cases[] = {
     {"catch_ban_goes_to_the_ball", {-48, 0}, 3, {1.5, 60}, true, CMD_TURN, 60},
     {"outside_the_area_goes_to_the_ball", {-30, 0}, 0, {1.5, 60}, true, CMD_TURN, 60},
     {"unknown_motion_goes_to_where_it_lies", {-30, 0}, 0, {1.5, 60}, false, CMD_TURN, 60},
+    // A ball within his catch is met where it lies now, however it moves:
+    // the goalie needs no cycle to have it in reach (a step on with the
+    // ball would put it 38 degrees off).
+    {"moving_ball_goes_to_where_it_lies", {-30, 0}, 0, {1.5, 60}, true, CMD_TURN, 60, {0.9, 0}},
     // Within the kick reach outside the area: "shoot out".
     {"outside_the_area_at_foot_shoots_out", {-30, 0}, 0, {0.8, 0}, true, CMD_KICK, 0},
+    // The ball decides, not where the goalie stands: 0.1 m behind his goal
+    // line with the ball at (-52, 0.4) he catches; inside his area with the
+    // ball at (-35.4, 0.4) he shoots out.
+    {"behind_the_goal_line_ball_in_the_area_catches", {-52.6, 0}, 0, {0.721110, 33.690068},
+     true, CMD_CATCH, 33.690068},
+    {"in_the_area_ball_outside_shoots_out", {-36.2, 0}, 0, {0.894427, 26.565051}, true, CMD_KICK,
+     0},
+    // The area counts out to the ball's edge, 0.085 m beyond its lines:
+    // x -35.915 up the field, y 20.245 at the side, x -52.585 at the goal.
+    {"ball_just_inside_the_front_edge_catches", {-36.5, 0}, 0, {0.58, 0}, true, CMD_CATCH, 0},
+    {"ball_just_beyond_the_front_edge_shoots_out", {-36.5, 0}, 0, {0.59, 0}, true, CMD_KICK, 0},
+    {"ball_just_inside_the_side_edge_catches", {-45, 19.7}, 0, {0.54, 90}, true, CMD_CATCH, 90},
+    {"ball_just_beyond_the_side_edge_shoots_out", {-45, 19.7}, 0, {0.55, 90}, true, CMD_KICK, 0},
+    {"ball_over_the_goal_line_shoots_out", {-53.1, 0}, 0, {0.5, 0}, true, CMD_KICK, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reach, CatchOrClear, ::testing::ValuesIn(catch_cases),
@@ -498,7 +677,10 @@ struct SwitchCase {
   const char* name;
   double estimate;
   int now_decide_after;  // "pass" runs and the choice is cleared after it
+  int command;           // the pass kicks at once, else no body command
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class AfterCatchSwitch : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -513,11 +695,13 @@ TEST_P(AfterCatchSwitch, PassesOnlyAboveAQuarter) {
   EXPECT_EQ(after_catch_state.stage, 3);
   EXPECT_EQ(after_catch_state.stage_counter, 4);
   EXPECT_EQ(agent_record.now_decide, c.now_decide_after);
+  EXPECT_EQ(motor().Command_ID, c.command);
+  EXPECT_STRNE(shoot_state.mode, "out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Estimates, AfterCatchSwitch,
-                         ::testing::Values(SwitchCase{"above_a_quarter_passes", 0.3, 0},
-                                           SwitchCase{"a_quarter_waits", 0.25, 1}),
+                         ::testing::Values(SwitchCase{"above_a_quarter_passes", 0.3, 0, CMD_KICK},
+                                           SwitchCase{"a_quarter_waits", 0.25, 1, CMD_NONE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AfterCatch, KickStagePassesAboveAHalf) {
@@ -531,6 +715,9 @@ TEST(AfterCatch, KickStagePassesAboveAHalf) {
     ++runs;
     SCOPED_TRACE(runs);
     run_after_catch();
+    if (runs == 1) {
+      EXPECT_EQ(motor().Command_ID, CMD_KICK);
+    }
     EXPECT_STRNE(shoot_state.mode, "out");
     const bool stays = runs < 4 && !agent_record.now_decide;
     EXPECT_EQ(after_catch_state.stage, stays ? 3 : 4);
@@ -564,6 +751,8 @@ struct BlindTurnCase {
   int view_width;
   double turn;
 };
+
+void PrintTo(const BlindTurnCase& c, std::ostream* os) { *os << c.name; }
 
 class AfterCatchBlind : public ::testing::TestWithParam<BlindTurnCase> {};
 

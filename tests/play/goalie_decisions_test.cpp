@@ -27,6 +27,8 @@ struct goalie_row {
   const char* expected;
 };
 
+void PrintTo(const goalie_row& r, std::ostream* os) { *os << r.name; }
+
 class GoalieDecision : public ::testing::TestWithParam<goalie_row> {};
 
 // The goalie at (-50, 0) with an active radius of 10 and a passive one of
@@ -57,6 +59,15 @@ const goalie_row goalie_rows[] = {
     {"attacker_far_base_position", {-40, 5}, {-33, 5}, 6, {-39, 10}, 3, 1, "goalie base position"},
     {"attacker_slow_base_position", {-40, 5}, {-33, 5}, 9, {-42, 5}, 5, 1, "goalie base position"},
     {"outside_area_base_position", {-40, 5}, {-33, 5}, 6, {-34, 5}, 3, 1, "goalie base position"},
+    // The goalie leaves his base for a ball 20 m away only when he meets it
+    // in his area before both TM1 and the opponents.
+    {"fastest_into_own_area_leaves", {-30, 0}, {-36, 0}, 4, {-30, 0}, 5, 5, "intercept ball"},
+    {"level_with_tm1_stays", {-30, 0}, {-40, 0}, 4, {-30, 0}, 6, 4, "goalie base position"},
+    {"level_with_an_opponent_stays", {-30, 0}, {-40, 0}, 4, {-30, 0}, 4, 6,
+     "goalie base position"},
+    {"ahead_of_tm1_only_stays", {-30, 0}, {-40, 0}, 4, {-30, 0}, 3, 6, "goalie base position"},
+    {"fastest_outside_own_area_stays", {-30, 0}, {-35.9, 0}, 4, {-30, 0}, 6, 6,
+     "goalie base position"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Situations, GoalieDecision, ::testing::ValuesIn(goalie_rows),

@@ -93,6 +93,15 @@ TEST_F(HearTest, RefereeTextsSetPlayModeAndFlags) {
       {"time_extended", 0, PM_FREE_KICK_L, 0, 5, 0, 1, 1, 1, 0, 2, 0, 3},
       {"drop_ball", 1, PM_PLAY_ON, 1, 5, 1, 0, 1, 0, 1, 2, 0, 1},
       {"foul_l", 0, PM_FREE_KICK_L, 0, 5, 0, 1, 1, 1, 1, 2, 0, 1},
+      // The current server's fault texts pause play as a free-kick fault
+      // does; a catch outside the area ends the catch.
+      {"foul_charge_r", 0, PM_FREE_KICK_FAULT_R, 1, 0, 1, 0, 0, 0, 1, 2, 0, 1},
+      {"catch_fault_l", 0, PM_FREE_KICK_FAULT_L, 1, 0, 1, 0, 0, 0, 1, 2, 0, 1},
+      // The indirect free kick after it is a free kick: the clock runs.
+      {"indirect_free_kick_r", 1, PM_FREE_KICK_R, 1, 0, 0, 1, 0, 1, 1, 2, 0, 1},
+      // A card changes nothing.
+      {"yellow_card_r_11", 1, PM_FREE_KICK_L, 0, 5, 1, 1, 1, 1, 1, 2, 0, 1},
+      {"red_card_l_3", 0, PM_FREE_KICK_L, 0, 5, 0, 1, 1, 1, 1, 2, 0, 1},
   };
   for (const Case& c : cases) {
     SetUp();
