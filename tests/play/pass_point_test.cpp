@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "play/pass_targets.h"
 #include "play/play_world.h"
 #include "play/shoot_to.h"
 #include "play/shooting.h"
 #include "runtime/log_capture.h"
+#include "world/body_model.h"
 #include "world/helpers.h"
 
 namespace {
@@ -86,6 +88,26 @@ const rating_row rating_rows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PassPointRating, ::testing::ValuesIn(rating_rows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pass whose kick the strongest kick's arrival speed holds down: the ball
+// leaves at 0.9 / 0.94^5 = 1.2263 and stops 20.44 m out, short of the point
+// 30 m ahead. An opponent 27 m aside stands where his foot on the pass line
+// lies a micrometre inside that run-out: the ball would need 272 cycles to
+// get there, which is no arrival, so his margin is taken at the stop point
+// one metre short (49 cycles for the ball, 28 for him): dif1 = -21 / 9.8,
+// r1 = 0.2143, and with r0 = r2 = r3 = 1, the midfielder's weights at x 0
+// and the zone rule toward the right wing (+0.1) the rating is 0.44760.
+TEST(PassPoint, ABallThatBarelyReachesIsRatedAtItsStopPoint) {
+  rating_world({0, -25});
+  const point to{30, -25};
+  double start = 0;
+  Endvel_pos(glob2polar(to), glob2polar(to), 0, &start);
+  ASSERT_NEAR(start, 0.9 / std::pow(0.94, 5), 1e-9);
+  const double run_out = series_distance(start, server_params.ball_decay, -1);
+  place_opponent({run_out - 1e-6, 2}, 5);
+  ASSERT_GE(ball_cycles_rounded(run_out - 1e-6, start), 210);
+  EXPECT_NEAR(rate(to, to), 0.44760, 5e-5);
+}
 
 // A rejected point leaves the end speed as it was; a rated one gets the
 // end speed of the pass.
@@ -221,11 +243,19 @@ TEST(PassRewardsNearGoal, OppositeToTheShot) {
 }
 
 // A goalie between the agent and the pass point in the penalty area costs
-// at least 0.12. Here the pass leaves 25 degrees off the body and more than
-// 45 degrees off the goalie's line to the point: 2 - 0.93 x (the goalie's
-// distance to the point over the pass's length).
-TEST(PassRewardsNearGoal, AroundTheGoalie) {
-  play_world({40, 5}, 0);
+// at least 0.12. Here the pass leaves at 25 degrees from the +x direction
+// and more than 45 degrees off the goalie's line to the point: 2 - 0.93 x
+// (the goalie's distance to the point over the pass's length), whichever
+// way the agent faces.
+struct facing_row {
+  const char* name;
+  double body_dir;
+};
+
+class AroundTheGoalie : public ::testing::TestWithParam<facing_row> {};
+
+TEST_P(AroundTheGoalie, CostsByThePassGlobalDirection) {
+  play_world({40, 5}, GetParam().body_dir);
   player_record& g = place_opponent({44, 11}, 1);
   g.goalie = 1;
   pass_point_context c{};
@@ -241,6 +271,16 @@ TEST(PassRewardsNearGoal, AroundTheGoalie) {
   EXPECT_NEAR(without - with, 2 - 0.93 * s, 1e-9);
   EXPECT_GE(without - with, 0.12);
 }
+
+const facing_row facing_rows[] = {
+    {"facing_plus_x", 0},
+    {"facing_plus_y", pi / 2},
+    {"facing_minus_y", -pi / 2},
+    {"facing_the_pass", 25 * pi / 180},
+};
+
+INSTANTIATE_TEST_SUITE_P(BodyDirections, AroundTheGoalie, ::testing::ValuesIn(facing_rows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A zone rule never takes the rating below 0.
 TEST(PassRewardsZones, NeverBelowZero) {
