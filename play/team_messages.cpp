@@ -321,8 +321,8 @@ int GetPassCandidate(const char* text, double) {
   point sender_pos{no_coordinate, no_coordinate};
   point pass_point{no_coordinate, no_coordinate};
   if (fits_layout(text, candidate_layout)) {
-    // The sender's place would be stored with a direction from it that the
-    // agent does not know.
+    // Without the own direction the sender's place has no direction from
+    // the agent to store with it.
     if (!own_body_dir_known()) {
       if (tracing) trace_text("Self global coord not known, and info not valueable.\n");
       return 0;
