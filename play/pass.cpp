@@ -86,9 +86,12 @@ void trace_candidates() {
   if (pass_candidate2.valid) trace_candidate("Vice-pass: to ", pass_candidate2);
 }
 
+// Nothing more to repeat once the pass is over: without the prediction a
+// repeat would name the receiver afresh and hand him back to "receive pass".
 void end_pass() {
   pass_mem.stage = 0;
   pass_mem.mem_valid = 0;
+  agent_record.pass_count = 0;
 }
 
 // Whether the stale candidate is better passed a little later: the play
@@ -382,8 +385,8 @@ int cross_pass() {
     me.behave = intercept_ball;
     me.now_decide = 0;
   }
-  com_kick(kick_power_for_accel(a.dist), a.dir);
-  if (cross) say_pass(1);
+  // A cross the kick setter refused is no pass to announce.
+  if (com_kick(kick_power_for_accel(a.dist), a.dir) && cross) say_pass(1);
   return 0;
 }
 

@@ -129,7 +129,9 @@ bool interceptor_margin(int j, const player_record& o, double lim2, double start
   polar to_x = polar_sub(X, o.polar);
   double t_opp = player_reach_time(&o, to_x.dist, to_x.dir);
   int t_ball = ball_cycles_rounded(X.dist, start);
-  if (t_ball == never) {
+  // Answers from 210 up are no real arrival: the ball barely reaches, or
+  // not at all.
+  if (t_ball >= never) {
     // Where the ball stops, one metre short.
     X.dist = series_distance(start, p.ball_decay, -1) - 1;
     to_x = polar_sub(X, o.polar);

@@ -271,7 +271,9 @@ double around_goalie(const pass_point_context& c, double S) {
   const polar g = polar_sub(c.P, G->polar);
   const double gd = g.dist;
   if (!(gd < c.P.dist)) return S;
-  const double u = ramp(std::fabs(norm_angle(c.P.dir - agent_record.body_dir)), pi / 6, pi / 3);
+  // By the pass's global direction: the steeper across the goal mouth, the
+  // less it costs.
+  const double u = ramp(std::fabs(norm_angle(c.P.dir + agent_record.body_dir)), pi / 6, pi / 3);
   const double s = ramp(gd, 0, c.P.dist);
   const double t = ramp(std::fabs(norm_angle(c.P.dir - g.dir)), 0, pi / 4);
   const double rw = (1 - 0.95 * u) + (1 - 0.93 * s * t);

@@ -272,8 +272,15 @@ int GetPass(const char* text, double) {
   ball_t& b = field.ball;
   if (own_body_dir_known() && !position_missing(ball) && !position_missing(vel) &&
       !ball_seen_at_last_see()) {
+    // Each component may carry the top speed; the ball itself cannot be
+    // faster, as the see holds it too.
+    const double speed = std::hypot(vel.x, vel.y);
+    const double top = server_params.ball_max_speed;
+    if (speed > top) vel = {vel.x * top / speed, vel.y * top / speed};
     b.time = agent_record.current_time;
-    b.conf = get_time_to_pos(glob2polar(recv_pass_state.x_point));
+    // With 0 or 1 the next prediction would forget the ball before any
+    // decision saw it.
+    b.conf = std::max(2, get_time_to_pos(glob2polar(recv_pass_state.x_point)));
     b.pos = ball;
     b.global_vel = vel;
     b.polar = glob2polar(ball);
@@ -314,6 +321,12 @@ int GetPassCandidate(const char* text, double) {
   point sender_pos{no_coordinate, no_coordinate};
   point pass_point{no_coordinate, no_coordinate};
   if (fits_layout(text, candidate_layout)) {
+    // Without the own direction the sender's place has no direction from
+    // the agent to store with it.
+    if (!own_body_dir_known()) {
+      if (tracing) trace_text("Self global coord not known, and info not valueable.\n");
+      return 0;
+    }
     sender = char_to_unum(text[1]);
     sender_pos = point_of_chars(text + 2);
     stamina = decode_char64(text[4], 0, server_params.max_stamina, no_stamina);

@@ -15,6 +15,7 @@
 
 #include "link/playmode.h"
 #include "play/dispatch.h"
+#include "play/decide.h"
 #include "play/draw.h"
 #include "play/dribble.h"
 #include "play/dribble_state.h"
@@ -235,6 +236,7 @@ struct SecondRunCase {
   int stage;
   int motor;         // -1 any turn or dash
   int now_decide;
+  int pass_count;    // repeats of the pass message left for Tick
 };
 
 void ball_moved_by(point offset, double speed_factor) {
@@ -247,21 +249,22 @@ void ball_moved_by(point offset, double speed_factor) {
 TEST(Pass, AfterTheFinalKick) {
   const SecondRunCase cases[] = {
       {"defender, ball where predicted: offensive pos", ROLE_D, 0, [] {}, offensive_pos, 1, 0,
-       -2, 0},
+       -2, 0, 0},
       {"forward, ball where predicted: fast attacking", ROLE_F, 0, [] {}, fast_attacking, 1, 0,
-       -2, 0},
+       -2, 0, 0},
       {"midfielder at the centre line: offensive pos", ROLE_M, 0, [] {}, offensive_pos, 1, 0, -2,
+       0, 0},
+      {"midfielder ahead of it: fast attacking", ROLE_M, 5, [] {}, fast_attacking, 1, 0, -2, 0,
        0},
-      {"midfielder ahead of it: fast attacking", ROLE_M, 5, [] {}, fast_attacking, 1, 0, -2, 0},
       {"ball 0.25 m off the prediction: completed", ROLE_D, 0,
-       [] { ball_moved_by({0, 0.25}, 1); }, offensive_pos, 1, 0, -2, 0},
+       [] { ball_moved_by({0, 0.25}, 1); }, offensive_pos, 1, 0, -2, 0, 0},
       {"ball 0.35 m off the prediction: lost, intercept", ROLE_D, 0,
-       [] { ball_moved_by({0, 0.35}, 1); }, pass, 1, 0, -1, 1},
+       [] { ball_moved_by({0, 0.35}, 1); }, pass, 1, 0, -1, 1, 0},
       {"ball 20 % slower than kicked: lost, intercept", ROLE_D, 0,
-       [] { ball_moved_by({0, 0}, 0.8 / server_params.ball_decay); }, pass, 1, 0, -1, 1},
+       [] { ball_moved_by({0, 0}, 0.8 / server_params.ball_decay); }, pass, 1, 0, -1, 1, 0},
       {"ball still at the foot: kicked again", ROLE_D, 0,
        [] { place_ball(polar2glob({0.5, 0}), {0, 0}, agent_record.current_time); }, pass, 0, 2,
-       CMD_KICK, 0},
+       CMD_KICK, 0, 2},
   };
   for (const auto& c : cases) {
     passer({c.my_x, 0});
@@ -280,6 +283,7 @@ TEST(Pass, AfterTheFinalKick) {
     // Every run after the kick repeats the pass message.
     EXPECT_EQ(said().rfind("P7", 0), 0u) << c.name << ": said " << said();
     EXPECT_EQ(agent_record.now_decide, c.now_decide) << c.name;
+    EXPECT_EQ(agent_record.pass_count, c.pass_count) << c.name;
     EXPECT_EQ(reestimate_request, 0) << c.name;
     const int id = agent_record.motor_command.Command_ID;
     if (c.motor == -1) {
@@ -290,6 +294,45 @@ TEST(Pass, AfterTheFinalKick) {
     if (c.behave != pass) {
       EXPECT_EQ(watchdog_decide, 0) << c.name;
     }
+  }
+}
+
+// The kick, then cycle by cycle through Tick: the run after the kick in
+// which the pass ends, and the cycle after that. Tick repeats the pass
+// message while the pass lasts, and never names the receiver again once it
+// is over (an "S" would put him back into "receive pass").
+TEST(Pass, TheMessageIsRepeatedOnlyWhileThePassLasts) {
+  struct Case {
+    const char* name;
+    std::function<void()> after_kick;
+  };
+  const Case cases[] = {
+      {"completed", [] {}},
+      {"lost", [] { ball_moved_by({0, 0.35}, 1); }},
+  };
+  // Nothing but the pass's own course asks for another behaviour.
+  const auto tick_keeping_the_choice = [] {
+    field.who_with_ball = Who_control_ball();
+    prev_tm1_ahead = tm1_itime < my_itime;
+    Tick();
+  };
+  for (const auto& c : cases) {
+    passer();
+    agent_record.communicate_counter = 0;
+    pass();
+    ASSERT_EQ(pass_mem.stage, 2) << c.name;
+    EXPECT_EQ(said().rfind("P7", 0), 0u) << c.name << ": said " << said();
+
+    next_cycle();
+    c.after_kick();
+    tick_keeping_the_choice();
+    EXPECT_EQ(said().rfind("P7", 0), 0u) << c.name << ": said " << said();
+    ASSERT_EQ(pass_mem.stage, 0) << c.name;
+
+    next_cycle();
+    Tick();
+    EXPECT_NE(said().rfind("S", 0), 0u) << c.name << ": said " << said();
+    EXPECT_EQ(agent_record.pass_count, 0) << c.name;
   }
 }
 
@@ -541,6 +584,18 @@ TEST(CrossPass, TheCrossByTheDice) {
     EXPECT_EQ(pass_mem.stage, 0) << c.name;
     EXPECT_EQ(agent_record.behave, shoot) << c.name;
   }
+}
+
+// A cross whose kick the setter refuses (the motor slot already holds a
+// command) is not announced, and Tick has nothing to repeat.
+TEST(CrossPass, ARefusedKickIsNotAnnounced) {
+  crosser(0);
+  ASSERT_EQ(com_turn(0.5), 1);
+  queue_rand(1);
+  EXPECT_EQ(cross_pass(), 0);
+  EXPECT_EQ(agent_record.motor_command.Command_ID, CMD_TURN);
+  EXPECT_EQ(said(), "");
+  EXPECT_EQ(agent_record.pass_count, 0);
 }
 
 TEST(CrossPass, BeyondTheStrongestKickTheStrongestIsKicked) {

@@ -5,16 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <numbers>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "play/pass.h"
+#include "play/pass_point.h"
 #include "play/pass_targets.h"
 #include "play/play_world.h"
 #include "runtime/log_capture.h"
 #include "world/helpers.h"
+#include "world/queries.h"
 
 namespace {
+
+// A row of a table prints as its name when a case fails.
+template <typename Row>
+  requires requires(const Row& r) { std::string_view(r.name); }
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
 
 constexpr double pi = std::numbers::pi;
 
@@ -104,6 +117,107 @@ TEST(EstimatePass, ProbeTiesGoFarthestUp) {
   const double kickable = server_params.kickable;
   EXPECT_NEAR(rating, 1 - 0.1 * (15 - kickable) / (18 - kickable), 1e-9);
 }
+
+// Probe points that are not rated: one nearer to the agent than to the
+// teammate by more than a cycle's run, and one with an opponent in the part
+// of the sector between the teammate and the point. Each would rate higher
+// on its own than the pass the teammate gets.
+struct skip_case {
+  const char* name;
+  point me;
+  point teammate;
+  point opponent;
+  point skipped;
+  const char* why;  // the trace line that follows the probe's own
+};
+
+class ProbeSkip : public ::testing::TestWithParam<skip_case> {};
+
+TEST_P(ProbeSkip, IsNotRatedEvenWhenItWouldRateHigher) {
+  const skip_case& c = GetParam();
+  estimate_world(c.me);
+  field.offside_line = 45;
+  place_opponent(c.opponent, 5);
+  const player_record& t = place_teammate(c.teammate, 6);
+  pass_task task{};
+  log_capture log;
+  EXPECT_GT(estimate_teammate_pass(0, &task), 0);
+  ASSERT_EQ(task.valid, 1);
+  EXPECT_EQ(task.on_go, 0);
+  const point chosen = polar2glob(task.vector);
+  EXPECT_GT(point_distance(chosen, c.skipped), 0.5);
+  double v;
+  EXPECT_GT(estimate_pass_pos(glob2polar(c.skipped), t.polar, 0, &v),
+            estimate_pass_pos(task.vector, t.polar, 0, &v));
+  if (tracing) {
+    char line[96];
+    std::snprintf(line, sizeof line, "at pos [ %5.2f, %5.2f ]", c.skipped.x, c.skipped.y);
+    const std::string text = log.text();
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t next = text.find('\n', at) + 1;
+    EXPECT_EQ(text.compare(next, std::strlen(c.why), c.why), 0) << text.substr(next, 80);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, ProbeSkip,
+    ::testing::Values(
+        // Behind the agent and aside: the probe 15 m up from the teammate
+        // lies 15 m from him and 12.5 m from the agent.
+        skip_case{"nearer_to_the_agent", {-10, 0}, {-17.5, -10}, {-45, 30}, {-2.5, -10},
+                  "---> I'm more nearest to point.\n"},
+        // Beside the side line, an opponent 5 m up from the teammate stands
+        // between him and the probe 8 m up.
+        skip_case{"opponent_in_the_part_sector", {0, 0}, {17.5, -25}, {17.5, -20}, {17.5, -17},
+                  "---> OPP[5] at "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An on-go pass with an opponent in the part of the sector between the
+// teammate and his on-go point (the corridor ahead of the teammate free):
+// its rating loses 0.05 + 0.025 x ramp(the opponent's distance; the nearer
+// and the farther of the two) + 0.025 x ramp(his angle off the bisector
+// from the teammate's direction counter-clockwise to the point's; 0, half
+// the spread), and is not held at 0 afterwards. Here the teammate 5 m behind
+// the agent runs on to x 10, and the penalised on-go pass still wins.
+struct ongo_case {
+  const char* name;
+  point teammate;
+  point opponent;
+  double penalty;
+};
+
+class OnGoPenalty : public ::testing::TestWithParam<ongo_case> {};
+
+TEST_P(OnGoPenalty, AnOpponentInTheWay) {
+  const ongo_case& c = GetParam();
+  estimate_world();
+  field.offside_line = 40;
+  place_opponent(c.opponent, 4);
+  const player_record& t = place_teammate(c.teammate, 6);
+  pass_task task{};
+  log_capture log;
+  const double rating = estimate_teammate_pass(0, &task);
+  ASSERT_EQ(task.on_go, 1);
+  const polar og = ongo_target(t.pos);
+  const point to = polar2glob(task.vector);
+  EXPECT_NEAR(to.x, 10, 1e-9);
+  EXPECT_NEAR(to.y, 0.9 * c.teammate.y, 1e-9);
+  double v;
+  EXPECT_NEAR(rating, estimate_pass_pos(og, t.polar, 0, &v) - c.penalty, 1e-6);
+  if (tracing) {
+    EXPECT_NE(log.text().find(") after penalty estimate "), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opponents, OnGoPenalty,
+    ::testing::Values(
+        // 10.44 m away (between 7.07 and 10.99), 27.1 degrees off the
+        // bisector at -79.6 degrees (half the spread 55.4).
+        ongo_case{"beside_the_teammate", {-5, -5}, {-3, -10}, 0.0838523},
+        ongo_case{"nearer_the_agent", {-5, -2.5}, {-3, -7.5}, 0.0735564}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // No teammate: no candidate, whatever the last estimate found.
 TEST(EstimatePass, NoTeammate) {

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "play/kick_estimates.h"
 #include "play/play_world.h"
@@ -14,6 +16,13 @@
 #include "world/helpers.h"
 
 namespace {
+
+// A row of a table prints as its name when a case fails.
+template <typename Row>
+  requires requires(const Row& r) { std::string_view(r.name); }
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
 
 constexpr double pi = std::numbers::pi;
 

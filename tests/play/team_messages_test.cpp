@@ -554,6 +554,65 @@ TEST(TeamMessageWriters, SlotTakenKeepsTheCounters) {
   EXPECT_STREQ(agent_record.say_command.say_text, "D-x");
 }
 
+// A pass into space heard by a hearer who stands at the receive point of
+// the candidate message, before this cycle's see: his time to the point is
+// 0 cycles, yet the heard ball stays known through the body report that
+// follows (whose race keeps the lower confidence of a ball not seen).
+TEST(HeardPassIntoSpace, OutlivesTheNextPrediction) {
+  hearer(7, {0.5, 0}, 0);
+  field.view_time = TEST_TIME - 1;
+  recv_pass_state = {{0, 0}, 1, 0};
+  ASSERT_EQ(get_time_to_pos(glob2polar(recv_pass_state.x_point)), 0);
+  hear("(hear 101 -30 \"D-pVVVVVV\")");
+  EXPECT_EQ(field.ball.time, TEST_TIME);
+  EXPECT_EQ(field.ball.conf, 2);
+  char report[] =
+      "(sense_body 101 (view_mode high normal) (stamina 4000 1) (speed 0 0) (head_angle 0) "
+      "(kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0))";
+  ASSERT_EQ(parse_message(report, current_message(), "mine"), 1);
+  process_sense_body();
+  ASSERT_EQ(agent_record.current_time, TEST_TIME + 1);
+  EXPECT_NE(field.ball.time, UNKNOWN_TIME);
+  EXPECT_EQ(field.ball.conf, 1);
+}
+
+// Each velocity character of a pass into space may carry the top speed;
+// the ball heard is never faster than the top speed, in the heard
+// direction.
+TEST(HeardPassIntoSpace, BallVelocityAtMostTheTopSpeed) {
+  hearer(7);
+  hear("(hear 101 -30 \"D-pVVVV-+\")");
+  const double top = server_params.ball_max_speed;
+  const point heard{top, top * (62.0 / 63 * 2 - 1)};  // "-" and "+"
+  const double len = std::hypot(heard.x, heard.y);
+  ASSERT_EQ(field.ball.time, TEST_TIME);
+  expect_point(field.ball.global_vel, {heard.x * top / len, heard.y * top / len});
+  EXPECT_NEAR(field.ball.vel_polar.dist, top, eps);
+  const point v = polar_to_global_vector(field.ball.vel_polar, field.ball.polar.dir);
+  expect_point(v, field.ball.global_vel);
+}
+
+// A candidate message with the sender's place, heard while the own
+// direction is unknown: the place has no direction from the agent, so the
+// text is refused as the position messages are (the short form without a
+// place is still taken).
+TEST(HeardCandidate, WithAPlaceRefusedWhileTheOwnDirectionIsUnknown) {
+  hearer(9);
+  agent_record.body_dir = DIR_ERR;
+  log_capture log;
+  hear("(hear 101 -30 \"D-B2VV-9-V\")");
+  EXPECT_EQ(field.view_ours, 0);
+  expect_behaviour_untouched();
+  EXPECT_EQ(agent_record.communicate_counter, 3);
+  EXPECT_EQ(watchdog_decide, 4);
+  if (tracing) {
+    EXPECT_NE(log.text().find("Self global coord not known, and info not valueable.\n"),
+              std::string::npos);
+  }
+  hear("(hear 101 -30 \"D-b2999\")");
+  expect_receiving(1);
+}
+
 // What the handlers answer for texts Hear could give them.
 TEST(TeamMessageHandlers, AcceptByKindDirectionAndOwnPose) {
   using handler = int (*)(const char*, double);
@@ -579,6 +638,8 @@ TEST(TeamMessageHandlers, AcceptByKindDirectionAndOwnPose) {
       {"pass of another kind", GetPass, "B2VV-9-V\"", -30, true, 0},
       {"pass, no text", GetPass, nullptr, -30, true, 0},
       {"candidate, own direction unknown", GetPassCandidate, "b5997\"", 3600, false, 1},
+      {"candidate with a place, own direction unknown", GetPassCandidate, "B2VV-9-V\"", -30,
+       false, 0},
       {"candidate of another kind", GetPassCandidate, "S9A\"", -30, true, 0},
       {"candidate, no text", GetPassCandidate, nullptr, -30, true, 0},
   };
