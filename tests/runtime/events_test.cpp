@@ -7,7 +7,10 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "link/playmode.h"
@@ -277,5 +280,58 @@ INSTANTIATE_TEST_SUITE_P(
         BodyStepCase{"ClockRunning", 0, false,
                      {"(move -10.00 -20.00)", "(turn_neck 17.19)"}, CMD_MOVE}),
     [](const ::testing::TestParamInfo<BodyStepCase>& info) { return info.param.name; });
+
+// A termination signal that arrives inside a cycle whose sends all fail
+// (the server address takes nothing: port 0): the cycle runs to its end,
+// the failed sends are counted, and then the report ends the process with
+// the signal's status. Run in a child process, which the end takes down.
+int turn_and_get_terminated() {
+  com_turn(0.5);
+  raise(SIGTERM);  // not masked in the cycle: its handler runs at once
+  return 0;
+}
+
+TEST(TerminationInACycle, SignalDuringFailingSendsEndsAfterTheCycleWithTheReport) {
+  int err_pipe[2];
+  ASSERT_EQ(pipe(err_pipe), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(err_pipe[1], STDERR_FILENO);
+    close(err_pipe[0]);
+    reset_events();
+    reset_termination();
+    play_world({-10, -20}, 0);
+    field.playmode = PM_BEFORE_KICK_OFF;  // no new choice replaces the behaviour
+    std::snprintf(agent_record.player_name, sizeof agent_record.player_name, "%s", "Gideon");
+    agent_record.behave = turn_and_get_terminated;
+    agent_record.now_decide = 0;
+    agent_record.communicate_counter = 0;
+    static connection_t nowhere{};
+    nowhere.socket_fd = socket(AF_INET, SOCK_DGRAM, 0);
+    nowhere.server_addr.sin_family = AF_INET;
+    nowhere.server_addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    nowhere.server_addr.sin_port = 0;
+    server_connection = &nowhere;
+    set_log_file(std::tmpfile());
+    if (Init_events() != 0) _exit(90);
+    on_alarm(SIGALRM);
+    _exit(91);  // the deferred termination did not end the process
+  }
+  close(err_pipe[1]);
+  std::string err;
+  char chunk[512];
+  for (ssize_t n; (n = read(err_pipe[0], chunk, sizeof chunk)) > 0;) err.append(chunk, n);
+  close(err_pipe[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), SIGTERM) << err;
+  EXPECT_EQ(err.find("Gideon (#7) termination ok.\n"), err.rfind("Gideon (#7) termination ok.\n"))
+      << err;
+  ASSERT_NE(err.find("Gideon (#7) termination ok.\n"), std::string::npos) << err;
+  // The turn was tried and failed; nothing went out.
+  EXPECT_TRUE(std::regex_search(err, std::regex("All sends 0, faults [1-9][0-9]*,"))) << err;
+}
 
 }  // namespace
