@@ -40,6 +40,10 @@ void hold_signals_and_timer() {
 }  // namespace
 
 int agent_main(int argc, char** argv) {
+  // A write to a pipe whose reader has gone (the standard streams of a
+  // team started from a script) fails instead of killing the player
+  // before its "(bye)" and report.
+  signal(SIGPIPE, SIG_IGN);
   catchban = 0;
   signals_blocked = 0;
   gettimeofday(&start_time, nullptr);

@@ -53,8 +53,12 @@ int com_dash(double power) {
   // The speed after the dash stays within the limit.
   const double carried = me.speed * p.player_decay;
   if (carried + std::fabs(power) * me.effort * p.dash_rate > p.player_max_speed) {
-    const double limited = (p.player_max_speed - carried) / (me.effort * p.dash_rate);
-    power = power < 0 ? -limited : limited;
+    // Already at or past the limit, the dash adds nothing rather than
+    // turning into one the other way. With room left the test above makes
+    // the divisor positive, so no effort gives an infinite power.
+    const double room = p.player_max_speed - carried;
+    const double limited = room > 0 ? room / (me.effort * p.dash_rate) : 0;
+    power = power < 0 && limited > 0 ? -limited : limited;
   }
   slot.dash_power = clamp_to(power, p.min_power, p.max_power);
   slot.Command_ID = CMD_DASH;

@@ -11,6 +11,7 @@
 #include "runtime/agent_record.h"
 #include "runtime/log.h"
 #include "runtime/senders.h"
+#include "world/field.h"
 
 int catchban;
 int signals_blocked;
@@ -24,6 +25,13 @@ int timer_line_written;
 volatile sig_atomic_t in_cycle;
 volatile sig_atomic_t terminate_signal;
 
+// The server carries out one body command per step and ignores any later
+// one of the same step. A step begins with each body report; while the
+// clock stands still a see can start a second cycle inside it.
+int body_sent_in_step;
+// The body command the server has taken in this step.
+command_slot step_body_command;
+
 void error_line(int line, const char* text, bool into_log) {
   std::fprintf(stderr, "Error in %s(%d): %s\n", "agent", line, text);
   if (into_log) {
@@ -33,17 +41,18 @@ void error_line(int line, const char* text, bool into_log) {
   }
 }
 
-// "<label><seconds> s <milliseconds> ms\n" of the first expiry.
+// "<label><seconds> s <milliseconds> ms\n" of the first expiry. Plain
+// numbers: trace_int would print a time of 210 as the sentinel "ERR".
 void trace_timer_line(const char* label, const timeval& first) {
   trace_text(label);
-  trace_int(static_cast<int>(first.tv_sec));
-  trace_text(" s ");
-  trace_int(static_cast<int>(first.tv_usec / 1000));
-  trace_text(" ms\n");
+  trace_formatted("%ld s %ld ms\n", static_cast<long>(first.tv_sec),
+                  static_cast<long>(first.tv_usec / 1000));
 }
 
 [[noreturn]] void terminate_now(int signum) {
   print_post_game_stat();
+  // _exit leaves the standard output's buffer unwritten.
+  std::fflush(stdout);
   _exit(signum);
 }
 
@@ -81,10 +90,8 @@ void trace_time_since_start() {
     --sec;
     usec += 1000000;
   }
-  trace_int(static_cast<int>(sec));
-  trace_text(" sec ");
-  trace_int(static_cast<int>(usec / 1000));
-  trace_text(" msec).\n");
+  // Plain numbers, as in trace_timer_line.
+  trace_formatted("%ld sec %ld msec).\n", sec, usec / 1000);
 }
 
 int Init_events() {
@@ -132,7 +139,20 @@ void on_alarm(int) {
   Tick();
   me.last_tick_time = me.current_time;
 
+  // A second body command in one step would be lost at the server, and the
+  // body report cannot tell while the clock stands still; the behaviour
+  // asks again after the next report. The slot then holds what the server
+  // carries out, for the prediction of that report.
+  const bool body_held = clock_stopped && body_sent_in_step;
+  if (body_held) me.motor_command.Command_ID = CMD_NONE;
+  const bool body_sent = me.motor_command.Command_ID != CMD_NONE;
   send_motor_command();
+  if (body_held) {
+    me.motor_command = step_body_command;
+  } else if (body_sent) {
+    body_sent_in_step = 1;
+    step_body_command = me.motor_command;
+  }
   send_sensor_command();
   send_say_command();
   Set_timer(me.absolute_pause);
@@ -199,6 +219,12 @@ int Raise_sig(int signum) {
 
 int Set_timer(int usec) {
   const int period = agent_record.absolute_pause;
+  // A first expiry of 0 would disarm the timer and a period of 0 let it
+  // fire only once: either would end the decision cycles.
+  if (usec <= 0 || period <= 0) {
+    error_line(352, "Set_timer: cannot setitimer.", false);
+    return 0;
+  }
   itimerval timer = {};
   timer.it_value.tv_sec = usec / 1000000;
   timer.it_value.tv_usec = usec % 1000000;
@@ -225,7 +251,11 @@ int Sync_timer() {
   return 1;
 }
 
+void new_body_step() { body_sent_in_step = 0; }
+
 void reset_events() {
+  body_sent_in_step = 0;
+  step_body_command = command_slot{};
   catchban = 0;
   signals_blocked = 0;
   timer_line_written = 0;

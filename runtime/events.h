@@ -43,10 +43,15 @@ int Test_sig(int signum);
 // Raises the signal in the own process; 1 when raised.
 int Raise_sig(int signum);
 // Arms the real-time interval timer: first expiry after usec microseconds,
-// then every absolute pause. 1 on success.
+// then every absolute pause. 1 on success; 0, with the error line, when the
+// timer cannot be set or either time is not above 0.
 int Set_timer(int usec);
 // Set_timer(pause_after_sense); always 1.
 int Sync_timer();
+// A body report was handed on: the server's next step has begun and takes
+// a body command again. While the clock stands still a cycle sends no body
+// command once one has gone out in the same step.
+void new_body_step();
 
 // Writes "<seconds> sec <milliseconds> msec).\n", the time since start-up,
 // after a text the caller ends with "in (".

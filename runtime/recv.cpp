@@ -32,6 +32,44 @@ bool datagram_waiting() {
 
 int other_slot() { return 1 - message_ring.ring_index; }
 
+// Whether a body report has been handed on in this run; before the first
+// one the agent has no time of its own to measure the server's against.
+bool body_time_known;
+
+// Further than this beyond the last body report no see or report of a
+// sound server lies; a time out there is a corrupted datagram, which would
+// otherwise stop every later see until the next stoppage.
+constexpr long long max_time_ahead = 100;
+
+// Sees and body reports whose time is negative or too far ahead are
+// dropped with a warning, before they can set a time anywhere.
+bool time_in_bounds(const server_message& message) {
+  const char* kind = nullptr;
+  int t = 0;
+  if (message.message_type == MSG_SEE) {
+    kind = "see";
+    t = message.payload.visual.time;
+  } else if (message.message_type == MSG_SENSE_BODY) {
+    kind = "sense_body";
+    t = message.payload.sense_body.time;
+  } else {
+    return true;
+  }
+  const long long ahead = static_cast<long long>(t) - agent_record.current_time;
+  if (t >= 0 && (!body_time_known || ahead <= max_time_ahead)) return true;
+  trace_formatted("WARNING> Recv_msg: %s time %d out of range (body time %d), dropped.\n", kind,
+                  t, agent_record.current_time);
+  return false;
+}
+
+// A body report is handed on: its time becomes the agent's, and the
+// server's next step has begun.
+void hand_on_body_report() {
+  process_sense_body();
+  body_time_known = true;
+  new_body_step();
+}
+
 // The trace of the loop shares the log and its buffer with the decision
 // cycle: it is written only with the signals blocked.
 void trace_blocked(const char* text) {
@@ -60,6 +98,7 @@ void apply_see() {
 
 int Recv_msg() {
   message_ring.ring_index = 0;
+  body_time_known = false;
   bool see_pending = false;
   bool body_pending = false;
   while (!stop_flag) {
@@ -89,6 +128,10 @@ int Recv_msg() {
     }
 
     Block_sig();
+    if (!time_in_bounds(slot)) {
+      Unblock_sig();
+      continue;  // as a datagram that does not parse: a pending see stays pending
+    }
     switch (slot.message_type) {
       case MSG_SEE:
         // The see stays in its slot; the next datagram goes to the other.
@@ -106,7 +149,7 @@ int Recv_msg() {
       case MSG_SENSE_BODY:
         Sync_timer();
         if (see_pending) body_pending = true;
-        else process_sense_body();
+        else hand_on_body_report();
         break;
       case MSG_SERVER_PARAM:
         if (tracing) trace_text("Update server parameters.\n");
@@ -134,7 +177,11 @@ int Recv_msg() {
       body_pending = false;
       message_ring.ring_index = other_slot();
       Block_sig();
-      process_sense_body();
+      hand_on_body_report();
+      // The see has re-armed the timer for its long pause since the
+      // report's arrival; without this no cycle would answer the report
+      // when the see's cycle had already run.
+      Sync_timer();
     }
     if (tracing) {
       Block_sig();

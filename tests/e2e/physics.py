@@ -289,14 +289,18 @@ def _number(token):
 class World:
     def __init__(self, params=None, play_mode="before_kick_off", left=None, right=None,
                  end_time=None, kick_off_after=None, rules=ALL_RULES, seed=None,
-                 history=True):
+                 history=True, see_after_body=False):
         """left, right: team names of the sides (None: the first team that
         joins takes the left side, the next the right); end_time: the clock
         of time_up and time_over (default twice params.half_time);
         kick_off_after: steps of before_kick_off after which the referee
         kicks off by itself (None: only kick_off() does); seed: draw where
-        the server draws (None: decide by the midpoint)."""
+        the server draws (None: decide by the midpoint); see_after_body: in
+        before_kick_off every body report is followed at once by a see,
+        besides the sees of the view rate, so that a see of the view rate
+        later in the step starts a second decision cycle in it."""
         self.params = params or Params()
+        self.see_after_body = see_after_body
         self.mode = play_mode
         self.teams = {"l": left, "r": right}
         self.end_time = end_time if end_time is not None else 2 * self.params.half_time
@@ -809,6 +813,8 @@ class World:
         for p in self.players.values():
             if p.connected:
                 self._send(p, self.sense_body(p))
+                if self.see_after_body and self.mode == "before_kick_off":
+                    self._send(p, self.see(p))
 
     def _apply_dash(self, p, power):
         pr = self.params

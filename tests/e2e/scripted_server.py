@@ -64,7 +64,9 @@ draws; default: decide by the middle of its probability: team names up to
 50 m, numbers and changes up to 30 m); params (physics.Params); manual
 (True: no clock; the test calls step(n)); start_on_join (the steps start at
 the first join, else at start()); lifetime (seconds); history (a Snapshot
-per step); keep_sent (keep what went to the players, for sent()). script()
+per step); keep_sent (keep what went to the players, for sent());
+see_after_body (before the kick-off a see right after every body report,
+besides those of the view rate). script()
 of the base class still works: its texts go to every connected agent.
 
 The script's hands, global frame (x towards the right goal, y towards the
@@ -363,7 +365,7 @@ class PhysicsServer(ScriptedServer):
     def __init__(self, step_ms=100, play_mode="before_kick_off", left=None, right=None,
                  end_time=None, kick_off_after=None, rules=physics.ALL_RULES, seed=None,
                  params=None, manual=False, start_on_join=True, lifetime=60.0,
-                 history=True, keep_sent=False):
+                 history=True, keep_sent=False, see_after_body=False):
         super().__init__(join_reply=None, lifetime=lifetime)
         # Script callbacks run inside a step and may call the server again.
         self._lock = threading.RLock()
@@ -372,7 +374,8 @@ class PhysicsServer(ScriptedServer):
         params.step_ms = step_ms
         self.world = physics.World(params, play_mode=play_mode, left=left, right=right,
                                    end_time=end_time, kick_off_after=kick_off_after,
-                                   rules=rules, seed=seed, history=history)
+                                   rules=rules, seed=seed, history=history,
+                                   see_after_body=see_after_body)
         self.step_seconds = step_ms / 1000.0
         self.manual = manual
         self.start_on_join = start_on_join

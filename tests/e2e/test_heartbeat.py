@@ -69,10 +69,10 @@ class HeartbeatTest(unittest.TestCase):
 
     # -- running ----------------------------------------------------------
 
-    def start_agent(self):
+    def start_agent(self, stdout=subprocess.PIPE):
         self.agent = subprocess.Popen(
             [PROBE, "-n", "Gideon", "-h", "127.0.0.1", "-p", str(self.server.port)],
-            cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            cwd=self.dir, stdout=stdout, stderr=subprocess.PIPE, text=True)
         self.server.attach(self.agent.pid)  # datagrams of one time arrive together
         self.assertTrue(self.server.wait_for(lambda d: d.text.startswith("(init"), timeout=5))
 
@@ -221,6 +221,27 @@ class HeartbeatTest(unittest.TestCase):
         # (the see re-arms it after the report's arrival did).
         self.assertEqual(self.says_in(0, 0.3 + PERIOD - EARLY), [(7, 6)], self.says())
 
+    def test_report_read_with_the_see_of_an_answered_cycle_gets_its_cycle(self):
+        # Steps of 0.2 s, shorter than the see's long pause of 0.3 s: the see
+        # of 6 comes after the cycle for 6 has run, together with the report
+        # of 7. The see re-arms the timer for its long pause and raises
+        # nothing; the report still gets its cycle before the report of 8.
+        self.server.script(0.3, sense_body(5))
+        self.server.script(0.5, sense_body(6))
+        self.server.script(0.7, see(6))
+        self.server.script(0.7, sense_body(7))
+        self.server.script(0.9, sense_body(8))
+        self.server.script(1.1, sense_body(9))
+        self.start_agent()
+        time.sleep(1.4)
+        self.interrupt(signal.SIGINT)
+        answered = sorted({cycle for _, cycle, _ in self.says()})
+        self.assertEqual(answered, [5, 6, 7, 8, 9], self.says())
+        # The cycle for 7 follows its report, and knows the see of 6.
+        at, seen = next((at, seen) for at, cycle, seen in self.says() if cycle == 7)
+        self.assertGreater(at, 0.7 + PAUSE - EARLY, self.says())
+        self.assertEqual(seen, 6, self.says())
+
     def test_see_older_than_the_last_body_report_is_dropped(self):
         self.server.script(0.3, sense_body(5))   # cycle at about 0.36
         self.server.script(0.5, sense_body(6))   # cycle at about 0.56
@@ -256,6 +277,41 @@ class HeartbeatTest(unittest.TestCase):
         self.start_agent()
         status, err = self.finish(timeout=8)
         self.assert_ended_once(status, err, 0)
+
+    def test_interrupt_while_the_standard_streams_lead_nowhere(self):
+        # A team started from a script whose reader has gone: every write to
+        # stdout and stderr fails. The interrupt still ends the agent with
+        # its "(bye)", its report in the log and the signal's status.
+        for i in range(12):
+            self.server.script(0.2 + 0.1 * i, sense_body(i + 1))
+        self.start_agent()
+        time.sleep(0.6)
+        self.agent.stdout.close()
+        self.agent.stderr.close()
+        self.agent.send_signal(signal.SIGINT)
+        status = self.agent.wait(timeout=8)
+        self.assertEqual(status, 2)
+        self.assertTrue(self.server.wait_for(lambda d: d.text == "(bye)", timeout=2))
+        self.assertEqual(self.server.texts().count("(bye)"), 1)
+        log = self.log()
+        self.assertEqual(log.count("<<<<<<<<<<<<<< TERMINATION >>>>>>>>>>>>>>>>>>"), 1)
+        self.assertIn("Player Gideon terminated.", log)
+
+    def test_termination_writes_what_the_standard_output_holds(self):
+        # A malformed body report makes the parser write a line to the
+        # standard output, which a file buffers; the signal's end must not
+        # lose it.
+        self.server.script(0.3, sense_body(1))
+        self.server.script(0.4, "(sense_body 2 (nonsense 1))")
+        path = os.path.join(self.dir, "stdout.txt")
+        with open(path, "w") as out:
+            self.start_agent(stdout=out)
+            self.assertTrue(self.server.wait_for(lambda d: d.text == TURN, timeout=5))
+            time.sleep(0.3)
+            status, err = self.interrupt(signal.SIGTERM)
+        self.assert_ended_once(status, err, 15)
+        with open(path) as out:
+            self.assertIn("Illegal sense_body info:(nonsense 1", out.read())
 
     def test_interrupt_and_termination_during_play(self):
         for signum in (signal.SIGINT, signal.SIGTERM):

@@ -1,8 +1,12 @@
 """A whole team, end to end: scripts/start-team starts the eleven players of
 team.conf against the scripted server's physics mode, with eleven opponents
 standing at fixed places, and they play from the kick-off to time_over.
-A second, long game (the quiet build only) watches the players' memory."""
+Before a kick-off that never comes, with two decision cycles in many a
+step, every player takes up its kick-off point by the server's rule of one
+body command per step. A long game (the quiet build only) watches the
+players' memory."""
 
+import math
 import os
 import re
 import shutil
@@ -85,6 +89,51 @@ class TeamTest(unittest.TestCase):
         self.assertIn("play_on", modes)
         self.assertTrue(kicks, "no kick in play_on")
 
+    def test_before_the_kick_off_every_player_reaches_its_point_one_body_command_a_step(self):
+        # A see right after every body report starts a cycle at once; a see
+        # of the view rate later in the step starts a second one.
+        body = ("move", "dash", "turn", "kick", "catch")
+        points = kick_off_points(os.path.join(ROOT, "team.conf"), "Flat442")
+        with PhysicsServer(step_ms=100, left=TEAM, right="Rivals", see_after_body=True,
+                           lifetime=60, history=False) as server:
+            place_opponents(server, "r")
+            env = dict(os.environ, AGENT_BIN=AGENT, TEAM_DIR=self.dir)
+            team = subprocess.Popen([START_TEAM, "127.0.0.1", str(server.port)], env=env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            try:
+                everyone = server.wait_until(
+                    lambda s: all(s.joined("l", n) for n in points), timeout=20)
+                self.assertTrue(everyone, server.joined())
+                joined_at = server.steps
+                self.assertTrue(server.wait_until(lambda s: s.steps >= joined_at + 40, timeout=20))
+                places = {n: server.player("l", n) for n in points}
+                self.assertEqual(server.play_mode, "before_kick_off")
+                steps = server.steps
+                server.end_game()
+                _, report = team.communicate(timeout=30)
+            finally:
+                if team.poll() is None:
+                    team.kill()
+                    team.communicate()
+            commands = server.commands(side="l")
+        self.assertEqual(team.returncode, 0, report[-3000:])
+        # The server took the first body command of each step; a second one
+        # of the same step ("slot") would have been lost.
+        lost = [(c.unum, c.step, c.name) for c in commands if c.name in body and c.result == "slot"]
+        self.assertEqual(lost, [])
+        # Two cycles did fall into one step: before its point a player
+        # chooses anew in every cycle, and some chose more often than the
+        # server stepped while they played.
+        decisions = []
+        for n in points:
+            with open(os.path.join(self.dir, "logs", f"{TEAM}_{n:02d}.log")) as log:
+                found = {name.strip(): int(k) for name, k in DECISIONS.findall(log.read())}
+            decisions.append(found["Decide free"])
+        self.assertGreater(max(decisions), steps, decisions)
+        for n, (x, y) in points.items():
+            here = places[n]
+            self.assertLess(math.hypot(here.x - x, here.y - y), 0.1, (n, here.x, here.y, x, y))
+
     @unittest.skipIf(TRACING, "the long game runs in the quiet build")
     def test_memory_stays_flat_in_a_long_game(self):
         cycles, step_ms, sample_every = 6000, 20, 500
@@ -134,6 +183,22 @@ def team_conf_players(path):
                 digits = len(line) - len(line.lstrip("0123456789"))
                 players.append((int(line[:digits]), line[digits:]))
     return players
+
+
+def kick_off_points(path, formation):
+    """{number: (x, y)} of each player's own kick-off point in a formation of
+    team.conf: the first point of its task line."""
+    points, section = {}, None
+    with open(path) as conf:
+        for line in conf:
+            line = "".join(line.split())
+            if line.startswith("["):
+                section = line
+            elif section == f"[{formation}]" and line and not line.startswith("#"):
+                number, task = line.split("=", 1)
+                x, y = re.match(r"\(\w,\w,\((-?[\d.]+),(-?[\d.]+)\)", task).groups()
+                points[int(number)] = (float(x), float(y))
+    return points
 
 
 def resident_kb(pid):

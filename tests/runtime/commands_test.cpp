@@ -79,9 +79,26 @@ TEST(Setters, AcceptOrRefuse) {
        [] { EXPECT_NEAR(motor().dash_power, -66.6667, 1e-3); }},
       {"dash at speed 1, exactly at the limit", [] { agent_record.speed = 1; },
        [] { return com_dash(100); }, 1, [] { EXPECT_DOUBLE_EQ(motor().dash_power, 100); }},
-      {"dash with low effort", [] { agent_record.effort = 0.5; agent_record.speed = 1.5; },
+      // 0.8 + 100 x 0.5 x 0.006 = 1.1 > 1: (1 - 0.8) / (0.5 x 0.006) = 66.67,
+      // where a limit blind to the effort would give 0.2 / 0.006 = 33.33.
+      {"dash with low effort at speed 2, cut", [] { agent_record.effort = 0.5; agent_record.speed = 2; },
        [] { return com_dash(100); }, 1,
-       [] { EXPECT_DOUBLE_EQ(motor().dash_power, 100); }},  // 0.4/0.003 = 133 capped
+       [] { EXPECT_NEAR(motor().dash_power, 66.6667, 1e-3); }},
+      // Carried 3 x 0.4 = 1.2 is past the limit: the dash adds nothing and
+      // never turns into one of -33.33 the other way.
+      {"dash already past the limit, forward", [] { agent_record.speed = 3; },
+       [] { return com_dash(100); }, 1,
+       [] { EXPECT_EQ(motor().Command_ID, CMD_DASH); EXPECT_EQ(motor().dash_power, 0); }},
+      {"dash already past the limit, backward", [] { agent_record.speed = 3; },
+       [] { return com_dash(-100); }, 1,
+       [] { EXPECT_EQ(motor().dash_power, 0); }},
+      // Effort 0: no division by it, so no infinite power (clamped to -100).
+      {"dash with no effort past the limit", [] { agent_record.effort = 0; agent_record.speed = 3; },
+       [] { return com_dash(100); }, 1,
+       [] { EXPECT_EQ(motor().dash_power, 0); }},
+      {"dash with no effort standing", [] { agent_record.effort = 0; },
+       [] { return com_dash(100); }, 1,
+       [] { EXPECT_DOUBLE_EQ(motor().dash_power, 100); }},
       {"turn of exactly one degree", none, [] { return com_turn(0.017453292519943295); }, 1,
        [] { EXPECT_EQ(motor().Command_ID, CMD_TURN);
             EXPECT_DOUBLE_EQ(motor().turn_moment, 0.017453292519943295); }},

@@ -15,9 +15,12 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "link/connection.h"
 #include "link/parser.h"
+#include "link/playmode.h"
+#include "play/play_world.h"
 #include "runtime/agent.h"
 #include "runtime/agent_record.h"
 #include "runtime/events.h"
@@ -243,5 +246,121 @@ INSTANTIATE_TEST_SUITE_P(
         LoopEndCase{"TimeOverEndsTheGame", "(hear 3 referee time_over)", 1, false},
         LoopEndCase{"SilenceAfterPlayEndsTheLoop", "(hear 3 referee play_on)", 0, true}),
     [](const ::testing::TestParamInfo<LoopEndCase>& info) { return info.param.name; });
+
+std::string body_report(int t) {
+  return "(sense_body " + std::to_string(t) +
+         " (view_mode high normal) (stamina 4000 1) (speed 0 0) (head_angle 0) (kick 0) "
+         "(dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0))";
+}
+
+std::string see_at(int t) { return "(see " + std::to_string(t) + " ((f c) 20 0) ((b) 10 0))"; }
+
+int stand_still() { return 0; }
+
+bool timer_armed() {
+  itimerval timer;
+  getitimer(ITIMER_REAL, &timer);
+  return timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0;
+}
+
+// The loop with a world in which the decision cycles it starts can run:
+// a formation, a behaviour that does nothing, no time known yet.
+struct RecvCycleTest : RecvTest {
+  void SetUp() override {
+    RecvTest::SetUp();
+    play_world({-10, -20}, 0);
+    agent_record.current_time = 0;
+    agent_record.last_tick_time = 0;
+    field.time = -1;
+    field.view_time = 0;
+    field.playmode = PM_BEFORE_KICK_OFF;
+    agent_record.behave = stand_still;
+    agent_record.now_decide = 0;
+  }
+  // The cycles that ran leave the decision layer's counters behind.
+  void TearDown() override {
+    RecvTest::TearDown();
+    reset_play();
+    reset_world();
+  }
+};
+
+// The see of cycle 6 and the report of cycle 7 read in one turn, after the
+// cycle for 6 has run: the see re-arms the timer for its long pause and
+// raises nothing (6 is not newer than that cycle). The report must still
+// get its cycle a pause_after_sense later, not only after the long pause.
+TEST_F(RecvCycleTest, ReportBehindASeeOfAnsweredCycleGetsItsCycle) {
+  agent_record.current_time = 6;
+  agent_record.last_tick_time = 6;
+  field.time = field.view_time = 5;
+  send_datagram(see_at(6));
+  send_datagram(body_report(7));
+  send_datagram("(hear 7 referee time_over)");
+  ASSERT_TRUE(run_loop());
+  EXPECT_EQ(field.view_time, 6);
+  EXPECT_EQ(agent_record.current_time, 7);
+  // Waits up to 250 ms, well inside the see's 300 ms.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (agent_record.last_tick_time != 7 && std::chrono::steady_clock::now() < end) usleep(2000);
+  EXPECT_EQ(agent_record.last_tick_time, 7);
+}
+
+struct BoundedTimeCase {
+  const char* name;
+  std::vector<std::string> datagrams;  // then time_over
+  int current_time;   // after the loop
+  int view_time;
+  const char* warning;  // the log line of a dropped datagram, or none
+  bool timer_armed;
+};
+void PrintTo(const BoundedTimeCase& c, std::ostream* os) { *os << c.name; }
+
+class RecvBoundedTime : public RecvCycleTest,
+                        public ::testing::WithParamInterface<BoundedTimeCase> {};
+
+// A see or body report with a negative time, or more than 100 cycles past
+// the last body report (before the first: any time not negative), is
+// dropped before it sets any time, arms the timer or starts a cycle.
+TEST_P(RecvBoundedTime, OutOfRangeTimesAreDropped) {
+  const BoundedTimeCase& c = GetParam();
+  for (const std::string& d : c.datagrams) send_datagram(d);
+  send_datagram("(hear " + std::to_string(c.current_time) + " referee time_over)");
+  log_capture log;
+  ASSERT_TRUE(run_loop());
+  EXPECT_EQ(agent_record.current_time, c.current_time);
+  EXPECT_EQ(field.view_time, c.view_time);
+  EXPECT_EQ(timer_armed(), c.timer_armed);
+  const std::string text = log.text();
+  if (c.warning) EXPECT_NE(text.find(c.warning), std::string::npos) << text;
+  else EXPECT_EQ(text.find("WARNING> Recv_msg"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recv, RecvBoundedTime,
+    ::testing::Values(
+        BoundedTimeCase{"NegativeSeeFirst", {see_at(-1)}, 0, 0,
+                        "WARNING> Recv_msg: see time -1 out of range (body time 0), dropped.\n",
+                        false},
+        BoundedTimeCase{"NegativeBodyReportFirst", {body_report(-1)}, 0, 0,
+                        "WARNING> Recv_msg: sense_body time -1 out of range (body time 0), "
+                        "dropped.\n",
+                        false},
+        // A rejoining player meets a game long under way.
+        BoundedTimeCase{"SeeBeforeAnyBodyReportAnyTime", {see_at(3000)}, 0, 3000, nullptr, true},
+        BoundedTimeCase{"FirstBodyReportAnyTime", {body_report(5000)}, 5000, 0, nullptr, true},
+        // The corrupted see would have stopped the next one.
+        BoundedTimeCase{"SeeFarAheadThenASoundOne", {body_report(10), see_at(111), see_at(11)},
+                        10, 11,
+                        "WARNING> Recv_msg: see time 111 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"SeeAtTheBound", {body_report(10), see_at(110)}, 10, 110, nullptr, true},
+        BoundedTimeCase{"BodyReportFarAhead", {body_report(10), body_report(111)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 111 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"BodyReportAtTheBound", {body_report(10), body_report(110)}, 110, 0,
+                        nullptr, true}),
+    [](const ::testing::TestParamInfo<BoundedTimeCase>& info) { return info.param.name; });
 
 }  // namespace
