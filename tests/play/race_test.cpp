@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "alloc_counter.h"
 #include "link/parser.h"
+#include "play/decisions.h"
+#include "play/estimators.h"
 #include "play/play_world.h"
+#include "runtime/behaviour_table.h"
 #include "runtime/log_capture.h"
 #include "world/hear.h"
 #include "world/see.h"
@@ -375,6 +379,98 @@ TEST_F(RaceTest, MyTimeMeetsARollingBall) {
   Who_control_ball();
   EXPECT_EQ(my_itime, 6);
   EXPECT_NEAR(my_intercept_pos.x, 4.831, 0.001);
+}
+
+// A ball rolling out over the goal line is met where it leaves the pitch,
+// and a midfielder leaves such a ball to roll. In the next cycle it is seen
+// lying at the same place with its motion unknown: the race steps no ball,
+// and what it tells of the crossing is of this ball, not the last one.
+TEST_F(RaceTest, CrossingOutOfThePitchIsForgottenByTheNextRace) {
+  std::string chosen[2];
+  int flag[2];
+  int situation[2];
+  play_world({40, 0}, 0);
+  place_ball({45, 0}, {2.5, 0});
+  situation[0] = field.who_with_ball = Who_control_ball();
+  flag[0] = cross_outfield;
+  decide();
+  chosen[0] = find_behaviour(agent_record.behave)->name;
+
+  agent_record.current_time = field.time = field.view_time = TEST_TIME + 1;
+  place_ball_unknown_velocity({45, 0}, TEST_TIME + 1);
+  situation[1] = field.who_with_ball = Who_control_ball();
+  flag[1] = cross_outfield;
+  decide();
+  chosen[1] = find_behaviour(agent_record.behave)->name;
+
+  // Met at 52.06, 12.06 m away: between the active (10) and passive radius.
+  EXPECT_EQ(situation[0], WWB_I_MIDDLE);
+  EXPECT_EQ(flag[0], 1);
+  EXPECT_EQ(chosen[0], "slowly go to ball");
+  // 5 m away lying still: 5 cycles, inside the active radius.
+  EXPECT_EQ(situation[1], WWB_I_NEAR);
+  EXPECT_EQ(my_itime, 5);
+  EXPECT_EQ(flag[1], 0);
+  EXPECT_EQ(chosen[1], "intercept ball");
+}
+
+// A speed limit below 0.01 is taken as none at all: nobody reaches a ball,
+// at once, where a count toward such a limit would run for seconds or
+// give counts no int holds.
+struct stalled_speed_case {
+  const char* name;
+  double player_max_speed;
+};
+
+void PrintTo(const stalled_speed_case& c, std::ostream* os) { *os << c.name; }
+
+class RaceWithoutSpeed : public ::testing::TestWithParam<stalled_speed_case> {
+ protected:
+  void SetUp() override {
+    play_world({40, 0}, 0);
+    server_params.player_max_speed = GetParam().player_max_speed;
+  }
+};
+
+TEST_P(RaceWithoutSpeed, StillBallIsNeverReached) {
+  place_ball_unknown_velocity({47.4, 0});
+  player_record& mate = place_teammate({42, 5});
+  EXPECT_EQ(still_ball_time(7.4), 100);
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), 100);
+  Who_control_ball();
+  EXPECT_EQ(my_itime, 100);
+  EXPECT_EQ(TM1, nullptr);
+}
+
+TEST_P(RaceWithoutSpeed, RollingBallIsNeverReached) {
+  place_ball({45, 0}, {2.5, 0});
+  player_record& mate = place_teammate({42, 5});
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), 100);
+  // The agent's own crossing: every reach time is the 105 dashes of the
+  // count's end plus 1; the ball leaves the pitch after its third step.
+  EXPECT_EQ(Who_control_ball(), WWB_I_MIDDLE);
+  EXPECT_EQ(my_itime, 106);
+  EXPECT_NEAR(my_intercept_pos.x, 52.059, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, RaceWithoutSpeed,
+                         ::testing::Values(stalled_speed_case{"none", 0},
+                                           stalled_speed_case{"negative", -0.5},
+                                           stalled_speed_case{"a_millionth", 1e-6},
+                                           stalled_speed_case{"just_below_a_hundredth", 0.0099}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The least limit still raced: a hundredth of a metre per cycle.
+TEST_F(RaceTest, HundredthOfAMetrePerCycleIsStillRaced) {
+  server_params.player_max_speed = 0.01;
+  EXPECT_EQ(still_ball_time(0.4), 40);
+  // A teammate on the opponent goal line 2 m from a lying ball: 1 + 200 + 0.
+  place_ball_unknown_velocity({50.5, 0});
+  player_record& mate = place_teammate({52.5, 0});
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), 201);
 }
 
 TEST_F(RaceTest, StillBallTimeOfARemembered) {
