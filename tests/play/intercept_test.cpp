@@ -243,6 +243,73 @@ TEST(Intercept, PlanKeptWithoutSeeAndRecomputedAfterOne) {
   EXPECT_FALSE(intercept_plan.dst_pos.x == dst.x && intercept_plan.dst_pos.y == dst.y);
 }
 
+// A plan is followed only by the run of the very next cycle. After a pause
+// (a hand-over into the behaviour without a new choice, with the ball out
+// of view) the plan is made anew, as a new choice would make it, for the
+// ball as the world now remembers it.
+struct plan_gap_case {
+  const char* name;
+  int cycles_since;
+  bool follows;
+};
+
+void PrintTo(const plan_gap_case& c, std::ostream* os) { *os << c.name; }
+
+class InterceptPlanAge : public ::testing::TestWithParam<plan_gap_case> {};
+
+TEST_P(InterceptPlanAge, FollowedOnlyFromTheLastCycle) {
+  const plan_gap_case& c = GetParam();
+  const int now = TEST_TIME + c.cycles_since;
+  const point ball_now{8, 4};
+  const point vel_now{0, -1.0};
+
+  // What a new choice would plan for the ball as it is remembered now.
+  fresh_choice();
+  agent_record.current_time = field.time = field.view_time = now;
+  place_ball(ball_now, vel_now, now - 1);
+  intercept_ball();
+  const point fresh = intercept_plan.dst_pos;
+
+  // The plan made in cycle 100 for the ball seen then.
+  fresh_choice();
+  place_ball({8, 10}, {0, -1.2});
+  intercept_ball();
+  ASSERT_EQ(intercept_plan.CalcNeed, 0);
+  const point old_dst = intercept_plan.dst_pos;
+  const int old_time = intercept_plan.time;
+  ASSERT_GE(old_time, 2);
+  ASSERT_FALSE(old_dst.x == fresh.x && old_dst.y == fresh.y);
+
+  // The run now: a see without the ball, no new choice asked for.
+  agent_record.motor_command = command_slot{};
+  agent_record.current_time = field.time = field.view_time = now;
+  agent_record.now_decide = 0;
+  place_ball(ball_now, vel_now, now - 1);
+  log_capture log;
+  intercept_ball();
+
+  if (c.follows) {
+    EXPECT_EQ(intercept_plan.dst_pos.x, old_dst.x);
+    EXPECT_EQ(intercept_plan.dst_pos.y, old_dst.y);
+    EXPECT_EQ(intercept_plan.time, old_time - 1);
+  } else {
+    EXPECT_DOUBLE_EQ(intercept_plan.dst_pos.x, fresh.x);
+    EXPECT_DOUBLE_EQ(intercept_plan.dst_pos.y, fresh.y);
+  }
+  expect_motor(moving);
+  if (tracing) {
+    const bool followed = log.text().find("intercept_ball: moving with previous plan.\n") !=
+                          std::string::npos;
+    EXPECT_EQ(followed, c.follows) << log.text();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intercept, InterceptPlanAge,
+                         ::testing::Values(plan_gap_case{"next_cycle", 1, true},
+                                           plan_gap_case{"a_cycle_missed", 2, false},
+                                           plan_gap_case{"fifty_cycles_on", 50, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A plan whose cycles ran out is made anew even without a see.
 TEST(Intercept, PlanRecomputedWhenItsTimeRunsOut) {
   fresh_choice();
@@ -251,6 +318,7 @@ TEST(Intercept, PlanRecomputedWhenItsTimeRunsOut) {
   intercept_plan.CalcNeed = 0;
   intercept_plan.time = 0;
   intercept_plan.dst_pos = {-20, -20};
+  intercept_plan.last_run = TEST_TIME - 1;
   intercept_ball();
   EXPECT_GT(intercept_plan.dst_pos.x, 0);
   EXPECT_TRUE(intercept_plan.intercept_mode == INTERCEPT_OPTIMAL ||
@@ -276,9 +344,11 @@ TEST(Intercept, ArrivalBrakesOrTurns) {
     agent_record.speed = c.speed;
     // Out of the last see, so that the plan is followed.
     place_ball({8, 8}, {0, -1.0}, TEST_TIME - 1);
+    // A plan followed since the last cycle.
     intercept_plan.CalcNeed = 0;
     intercept_plan.time = 5;
     intercept_plan.dst_pos = {0.1, 0};
+    intercept_plan.last_run = TEST_TIME - 1;
 
     EXPECT_EQ(intercept_ball(), 1);
     expect_motor(c.want);
