@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 #include <ostream>
 #include <string>
 
@@ -497,6 +498,101 @@ TEST_F(RaceTest, StillBallTimeOfARemembered) {
     EXPECT_DOUBLE_EQ(meet.x, c.player.x + 5);
   }
 }
+
+// A teammate who does not face the ball (it lies more than 45 degrees off
+// his body direction, the angle taken in the agent's frame as the race
+// has it) and is more than 3 m from it may not have seen it: three cycles
+// more. The ball lies still, his time is 1 + d + 2 x (1 - ramp(10)).
+struct unseen_ball_case {
+  const char* name;
+  double my_body_dir;
+  double his_body_dir;
+  point ball;
+  int expected;
+};
+
+void PrintTo(const unseen_ball_case& c, std::ostream* os) { *os << c.name; }
+
+class RaceTeammateFacing : public ::testing::TestWithParam<unseen_ball_case> {};
+
+TEST_P(RaceTeammateFacing, ThreeCyclesMoreWhenHeMayNotSeeIt) {
+  const unseen_ball_case& c = GetParam();
+  play_world({0, 0}, c.my_body_dir);
+  place_ball(c.ball);
+  player_record& mate = place_teammate({10, 0}, 8);
+  mate.body_dir = c.his_body_dir;
+  log_capture log;
+  Who_control_ball();
+  ASSERT_EQ(TM1, &mate);
+  EXPECT_EQ(tm1_itime, c.expected);
+  if (tracing) {
+    const bool traced = log.text().find("HACK: Our[0] have time ") != std::string::npos;
+    EXPECT_EQ(traced, c.expected == 9) << log.text();
+  }
+}
+
+constexpr double quarter_turn = std::numbers::pi / 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Race, RaceTeammateFacing,
+    ::testing::Values(unseen_ball_case{"facing_it", 0, quarter_turn, {10, 5}, 6},
+                      unseen_ball_case{"ball_at_his_left", 0, 0, {10, 5}, 9},
+                      unseen_ball_case{"ball_at_his_right", 0, 0, {10, -5}, 9},
+                      unseen_ball_case{"within_three_metres", 0, 0, {10, 2.9}, 4},
+                      unseen_ball_case{"his_body_direction_unknown", 0, DIR_ERR, {10, 5}, 6},
+                      unseen_ball_case{"straight_ahead_in_the_agents_frame", quarter_turn, 0,
+                                       {10, 5}, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where stepping the ball stops: at its first place off the pitch (only
+// while the agent knows his own direction), or after 100 steps of a ball
+// that never slows (no decay) for a player too slow to ever catch it up.
+struct intercept_stop_case {
+  const char* name;
+  bool own_direction_known;
+  double ball_decay;
+  double player_max_speed;
+  point player;
+  point ball;
+  point vel;
+  int expected;
+  point meet;
+};
+
+void PrintTo(const intercept_stop_case& c, std::ostream* os) { *os << c.name; }
+
+class RaceInterceptStops : public ::testing::TestWithParam<intercept_stop_case> {};
+
+TEST_P(RaceInterceptStops, WhereTheBallIsSteppedTo) {
+  const intercept_stop_case& c = GetParam();
+  play_world();
+  server_params.ball_decay = c.ball_decay;
+  server_params.player_max_speed = c.player_max_speed;
+  place_ball(c.ball, c.vel);
+  player_record& mate = place_teammate(c.player);
+  mate.vel_polar = {0, DIR_ERR};
+  if (!c.own_direction_known) agent_record.body_dir = DIR_ERR;
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), c.expected);
+  EXPECT_NEAR(meet.x, c.meet.x, 0.001);
+  EXPECT_NEAR(meet.y, c.meet.y, 0.001);
+}
+
+// A ball at 2 m per cycle from (0, 30) crosses y 34 at its third step,
+// 35.647: a teammate at (0, 20) with unknown velocity needs 0.5 + 2 +
+// (15.647 - 1 - 1.1) cycles there, plus his 1. Without the own direction
+// the ball rolls on until he is first there, 40 cycles on. At 0.2 per
+// cycle without decay the ball has run 20.2 m after 101 steps.
+INSTANTIATE_TEST_SUITE_P(
+    Race, RaceInterceptStops,
+    ::testing::Values(
+        intercept_stop_case{"first_place_over_the_touchline", true, 0.94, 1, {0, 20}, {0, 30},
+                            {0, 2}, 16, {0, 35.647}},
+        intercept_stop_case{"no_touchline_without_own_direction", false, 0.94, 1, {0, 20}, {0, 30},
+                            {0, 2}, 40, {0, 60.528}},
+        intercept_stop_case{"after_a_hundred_steps", true, 1.0, 0.05, {-10, -30}, {-10, 0},
+                            {0.2, 0}, 100, {10.2, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RaceTest, PlayerInReachMeetsTheBallWhereHeStands) {
   place_ball({10, 0}, {1, 0});
