@@ -265,7 +265,8 @@ TEST_P(InterceptSide, PlanForABallPassingAtTheSide) {
 constexpr const char* better = "intercept_ball: nonturn path is better.\n";
 constexpr const char* unavailable = "intercept_ball: nonturn path unavailble.\n";
 constexpr const char* too_timed = "intercept_ball: nonturn path too timed.\n";
-constexpr const char* short_way = "intercept_ball: on short dists allways use pseudo-optimal mode.\n";
+constexpr const char* short_way =
+    "intercept_ball: on short dists allways use pseudo-optimal mode.\n";
 // 0.85 m per cycle along a diagonal.
 constexpr double diag = 0.85 / std::numbers::sqrt2;
 
