@@ -72,11 +72,11 @@ player_record* find_him() {
 }
 
 // Where the agent meets the ball, and in how many cycles; a ball of
-// unknown velocity is taken where it lies.
+// unknown velocity is taken where it lies, in the race's time for it.
 point ball_meeting_point(int* cycles) {
   const ball_t& ball = field.ball;
   if (unknown_dir(ball.vel_polar.dir)) {
-    *cycles = static_cast<int>(ball.polar.dist / server_params.player_max_speed + 0.5);
+    *cycles = still_ball_time(ball.polar.dist);
     return ball.pos;
   }
   return get_optimal_cross(ball.polar, polar_rotate(ball.vel_polar, ball.polar.dir),

@@ -15,9 +15,18 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// The pitch, edges inside.
-
 }  // namespace
+
+double usable_max_speed() {
+  const double pms = server_params.player_max_speed;
+  return pms >= 0.01 ? pms : 0;
+}
+
+int bounded_count(double v) {
+  if (!(v >= -count_bound)) return v < 0 ? -count_bound : count_bound;
+  if (v > count_bound) return count_bound;
+  return static_cast<int>(v);
+}
 
 int better_control_dist(double a, double b, double c) {
   const server_params_t& sp = server_params;
@@ -47,11 +56,11 @@ int get_player_time_to(double dist, int fvel) {
       v *= sp.player_decay;
       [[fallthrough]];
     case 1:
-      power = static_cast<int>(std::fabs(sp.max_power));
+      power = bounded_count(std::fabs(sp.max_power));
       break;
     case -1:
       k = 2;
-      power = static_cast<int>(std::fabs(sp.min_power));
+      power = bounded_count(std::fabs(sp.min_power));
       break;
     default:
       if (tracing) {
@@ -63,21 +72,21 @@ int get_player_time_to(double dist, int fvel) {
   }
   if (dist <= 0) return 0;
   const bool forward = k == 1;
-  // A server whose speed limit is not positive lets nobody move: the count
-  // then stops where the default limit would stop it.
-  const double cap = dmax(0, sp.player_max_speed);
-  int st = static_cast<int>(me.stamina);
+  // A speed limit that lets nobody move: the count then stops where the
+  // default limit would stop it.
+  const double pms = usable_max_speed();
+  int st = bounded_count(me.stamina);
   double covered = 0;
   for (int n = 1;; ++n) {
     const int used = static_cast<int>(dmin(st, k * power));
     const double a = dmin(sp.dash_rate * (used / k) * me.effort, sp.player_max_accel);
     v = forward ? v + a : v - a;
-    v = std::copysign(dmin(std::fabs(v), cap), v);
+    v = std::copysign(dmin(std::fabs(v), pms), v);
     covered += std::fabs(v);
     v *= sp.player_decay;
     st = static_cast<int>(dmax(0, st - used));
-    st = static_cast<int>(st + sp.inc_stamina);
-    const bool too_far = sp.player_max_speed > 0 ? sp.player_max_speed * n > 105 : n > 105;
+    st = bounded_count(st + sp.inc_stamina);
+    const bool too_far = pms > 0 ? pms * n > 105 : n > 105;
     if (too_far) return n - 1;
     if (covered >= dist) return n;
   }
@@ -93,7 +102,7 @@ int get_time_to_pos(polar p) {
   int t;
   if (std::fabs(std::sin(p.dir)) < q) {
     // Close enough to the body line to get there without turning.
-    const double backward_limit = (goalie ? 11 : 5) * sp.player_max_speed;
+    const double backward_limit = (goalie ? 11 : 5) * usable_max_speed();
     if (std::fabs(p.dir) < pi / 2) {
       t = get_player_time_to(d, 1);
     } else if (d <= backward_limit) {

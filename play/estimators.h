@@ -10,6 +10,19 @@
 // the agent reaches it; cleared at the start of every call.
 extern int cross_outfield;
 
+// The server's player_max_speed as the estimates use it. Below 0.01 nobody
+// gets anywhere in any count of cycles worth making, and a count toward
+// such a limit would run for seconds: it counts as 0, a limit that lets
+// nobody move.
+double usable_max_speed();
+// The largest magnitude of a count (cycles, stamina, power) taken from a
+// server value: far beyond any game, far below where int arithmetic on it
+// could overflow.
+inline constexpr int count_bound = 1000000;
+// v truncated toward zero, first bounded to [-count_bound, count_bound]; a
+// value that is not a number gives count_bound.
+int bounded_count(double v);
+
 // 1 when the next-cycle ball distance a is better for control than b, -1
 // otherwise; c is the control radius.
 int better_control_dist(double a, double b, double c);

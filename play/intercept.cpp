@@ -23,7 +23,7 @@
 #include "world/pitch.h"
 #include "world/queries.h"
 
-intercept_plan_t intercept_plan = {1, {0, 0}, 0, "", 0};
+intercept_plan_t intercept_plan = {1, {0, 0}, 0, "", 0, UNKNOWN_TIME};
 
 namespace {
 
@@ -398,6 +398,11 @@ int intercept() {
     plan.time = 0;
     me.now_decide = 0;
   }
+  // A plan is followed only from one cycle to the next: after a pause (a
+  // hand-over into this behaviour without a new choice, say) it was made
+  // for a ball and a player long gone.
+  const bool runs_on = plan.last_run == me.current_time - 1;
+  plan.last_run = me.current_time;
 
   if (ball_kickable_or_catchable()) {
     if (me.goalie) {
@@ -429,7 +434,7 @@ int intercept() {
   }
 
   const bool ball_seen = ball.time == field.view_time;
-  if (ball_seen || plan.time <= 0) plan.CalcNeed = 1;
+  if (ball_seen || plan.time <= 0 || !runs_on) plan.CalcNeed = 1;
   if (!plan.CalcNeed) {
     if (tracing) trace_text("intercept_ball: moving with previous plan.\n");
     return follow_plan();
@@ -485,6 +490,6 @@ void intercept_print_params() {
 }
 
 void reset_intercept() {
-  intercept_plan = {1, {0, 0}, 0, "", 0};
+  intercept_plan = {1, {0, 0}, 0, "", 0, UNKNOWN_TIME};
   running = false;
 }

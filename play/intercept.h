@@ -21,6 +21,7 @@ struct intercept_plan_t {
   int time;              // cycles left of the plan
   char target_text[64];  // what the player is doing, for the log
   int intercept_mode;    // the way chosen in this cycle
+  int last_run;          // current_time of the last run; -2 before the first
 };
 extern intercept_plan_t intercept_plan;
 

@@ -12,7 +12,7 @@
 #include "world/field.h"
 #include "world/helpers.h"
 
-max_kick_cache_t max_kick_cache = {UNKNOWN_TIME, {0, 0}, 0};
+max_kick_cache_t max_kick_cache = {UNKNOWN_TIME, {0, 0}, 0, 0};
 
 namespace {
 
@@ -78,7 +78,8 @@ polar max_kick_vector(double dir) {
   max_kick_cache_t& cache = max_kick_cache;
   const int now = agent_record.current_time;
   // An unreduced direction does not match the reduced key.
-  if (cache.cycle == now && std::fabs(dir - cache.dir) < 0.0001) return cache.vector;
+  if (cache.cycle == now && cache.revision == world_revision && std::fabs(dir - cache.dir) < 0.0001)
+    return cache.vector;
   const ball_t& ball = field.ball;
   polar v = ball.vel_polar;
   if (unknown_dir(v.dir)) v = polar{unknown_ball_speed(), random_ball_direction()};
@@ -92,6 +93,7 @@ polar max_kick_vector(double dir) {
   cache.vector = polar{a, norm_angle(d - g)};
   cache.cycle = now;
   cache.dir = d;
+  cache.revision = world_revision;
   return cache.vector;
 }
 
@@ -135,4 +137,4 @@ double get_maxkick_dist(double dir, double endvel) {
   return d;
 }
 
-void reset_kick_estimates() { max_kick_cache = {UNKNOWN_TIME, {0, 0}, 0}; }
+void reset_kick_estimates() { max_kick_cache = {UNKNOWN_TIME, {0, 0}, 0, 0}; }

@@ -5,12 +5,14 @@
 
 #include "world/geometry.h"
 
-// The last strongest kick computed: kept for the cycle it was computed in
-// and the (reduced) direction it was asked for.
+// The last strongest kick computed: kept for the cycle and world revision
+// it was computed in and the (reduced) direction it was asked for. While
+// the clock stands still the cycle stays, but a new see moves the ball.
 struct max_kick_cache_t {
-  int cycle;     // current_time of the computation; -2 while empty
-  polar vector;  // acceleration and direction relative to the body
-  double dir;    // the wanted direction, reduced
+  int cycle;          // current_time of the computation; -2 while empty
+  polar vector;       // acceleration and direction relative to the body
+  double dir;         // the wanted direction, reduced
+  unsigned revision;  // world_revision of the computation
 };
 extern max_kick_cache_t max_kick_cache;
 
@@ -32,7 +34,8 @@ polar ball_velocity_rel();
 // The same with an unknown velocity taken as no motion.
 polar ball_motion();
 // The kick of max_power whose sum with the ball's present velocity points
-// along the relative direction dir; kept for one cycle and direction.
+// along the relative direction dir; kept for one cycle, world revision
+// and direction.
 polar max_kick_vector(double dir);
 
 // For the strongest kick along the relative direction dir (several kicks

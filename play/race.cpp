@@ -49,13 +49,6 @@ bool own_role_defensive() {
 
 bool within(int a, int b, int margin) { return std::abs(a - b) <= margin; }
 
-// Cycles truncated from a count that divides by the speed limit; a limit
-// that is not positive never arrives.
-int cycles_at_speed(double dist, double extra) {
-  const double pms = server_params.player_max_speed;
-  if (pms <= 0) return no_time;
-  return static_cast<int>(dist / pms + extra);
-}
 
 void trace_racer(const char* tag, const player_record* p, int t, point meet, polar at) {
   trace_text(tag);
@@ -120,7 +113,7 @@ void race_teammates() {
       t += 3;
     }
     // A known stamina too low for the run; -1 (unknown) never skips.
-    if (m.stamina > 0 && m.stamina < (sp.max_power - sp.inc_stamina) * t * sp.player_max_speed)
+    if (m.stamina > 0 && m.stamina < (sp.max_power - sp.inc_stamina) * t * usable_max_speed())
       continue;
     if (!TM1) {
       TM1 = &m;
@@ -173,7 +166,7 @@ bool race_me(double* d) {
     return true;
   }
   if (unknown_dir(ball.vel_polar.dir) || !own_body_dir_known()) {
-    my_itime = cycles_at_speed(ball.polar.dist, 0.5);
+    my_itime = still_ball_time(ball.polar.dist);
     *d = ball.polar.dist;
     my_intercept_pos = ball.pos;
   } else {
@@ -321,6 +314,14 @@ const ball_path_t& shared_ball_path(polar v, double s) {
 }
 }  // namespace
 
+int cycles_at_speed(double dist, double extra) {
+  const double pms = usable_max_speed();
+  if (pms <= 0) return no_time;
+  return bounded_count(dist / pms + extra);
+}
+
+int still_ball_time(double dist) { return cycles_at_speed(dist, 0.5); }
+
 int Who_control_ball() {
   race_cache& cache = who_control_cache;
   if (cache.cycle == agent_record.current_time && cache.view_time == field.view_time &&
@@ -330,6 +331,9 @@ int Who_control_ball() {
   }
 
   field.someone_at_ball = 0;
+  // The flag tells of this race's own crossing; a race that steps no ball
+  // must not hand on an earlier race's.
+  cross_outfield = 0;
   OPP = TM2 = TM1 = nullptr;
   opp_itime = tm2_itime = tm1_itime = my_itime = no_time;
   update_offside_line();
@@ -376,14 +380,14 @@ int intercept_time(player_record* player, point* meet, int teammate) {
     *meet = polar2glob(p.polar);
     return 0;
   }
-  if (sp.player_max_speed <= 0) return no_time;
+  if (usable_max_speed() <= 0) return no_time;
 
   const double toward_opp_goal = ramp(p.pos.x, -52.5, 52.5);
   if (unknown_dir(ball.vel_polar.dir) || s < sp.player_rand) {
     // The ball counts as lying still.
     *meet = ball.pos;
     const double e = own_body_dir_known() ? 2 * (1 - toward_opp_goal) : 1;
-    return static_cast<int>(1 + d0 / sp.player_max_speed + e);
+    return cycles_at_speed(d0, 1 + e);
   }
 
   const ball_path_t& path = shared_ball_path(v, s);
@@ -418,7 +422,7 @@ int intercept_time(player_record* player, point* meet, int teammate) {
   } else {
     t += 1.5 * toward_opp_goal;
   }
-  return imax(imax(n, static_cast<int>(t)) - 1, 0);
+  return imax(imax(n, bounded_count(t)) - 1, 0);
 }
 
 void reset_race() {

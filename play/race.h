@@ -54,5 +54,12 @@ int Who_control_ball();
 // and writes nothing.
 int intercept_time(player_record* player, point* meet, int teammate);
 
+// Cycles dist / player_max_speed + extra, truncated: a count toward a
+// ball lying still; 100 (never) when the speed limit lets nobody move.
+int cycles_at_speed(double dist, double extra);
+// The agent's own cycles to a ball dist metres away whose motion is
+// unknown, as the race counts them.
+int still_ball_time(double dist);
+
 // Back to the start-up state, for tests.
 void reset_race();

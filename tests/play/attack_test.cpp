@@ -278,6 +278,36 @@ TEST(AttackPlayer, BallOfUnknownVelocityIsTakenWhereItLies) {
   EXPECT_EQ(motor().Command_ID, CMD_DASH);
 }
 
+// A ball of unknown motion is as far off in cycles as the race counts it;
+// with a speed limit that lets nobody move the agent never gets there, so
+// he keeps to the opponent's meeting point (a turn to it, where the ball
+// lies straight ahead).
+struct StillBallSpeedCase {
+  const char* name;
+  double player_max_speed;
+};
+
+void PrintTo(const StillBallSpeedCase& c, std::ostream* os) { *os << c.name; }
+
+class LostControlWithoutSpeed : public ::testing::TestWithParam<StillBallSpeedCase> {};
+
+TEST_P(LostControlWithoutSpeed, KeepsToHisMeetingPoint) {
+  attack_scene({-40, -3});
+  server_params.player_max_speed = GetParam().player_max_speed;
+  place_ball_unknown_velocity({-36, -3});
+  opp_itime = 9;
+  opp_intercept_pos = {-41, 5};
+  Attack_player();
+  EXPECT_EQ(attack_state.attack_point.x, -36);
+  EXPECT_EQ(motor().Command_ID, CMD_TURN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AttackPlayer, LostControlWithoutSpeed,
+    ::testing::Values(StillBallSpeedCase{"no_speed_limit", 0}, StillBallSpeedCase{"negative", -1},
+                      StillBallSpeedCase{"a_billionth", 1e-9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AttackPlayer, RollingBallIsMetOnItsWay) {
   attack_scene({-40, -3});
   place_ball({-36, -3}, {0, 1});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "play/play_world.h"
@@ -71,6 +72,58 @@ TEST_F(EstimatorsTest, DashCountEndsWhenNobodyCanMove) {
   EXPECT_EQ(get_player_time_to(10, 1), 105);
   EXPECT_EQ(get_player_time_to(10, -1), 105);
 }
+
+// Server values that no game has but a server may send: a speed limit so
+// small that the count toward it would run for seconds counts as none, and
+// powers and stamina beyond what an int holds are bounded before they
+// become ints, so the dashes come out as for the largest sound values.
+struct server_value_case {
+  const char* name;
+  double player_max_speed;
+  double max_power;
+  double min_power;
+  double stamina;
+  double inc_stamina;
+  double dist;
+  int fvel;
+  int expected;
+};
+
+void PrintTo(const server_value_case& c, std::ostream* os) { *os << c.name; }
+
+class DashCountOfServerValues : public ::testing::TestWithParam<server_value_case> {
+ protected:
+  void SetUp() override { play_world(); }
+};
+
+TEST_P(DashCountOfServerValues, EndsAsForSoundValues) {
+  const server_value_case& c = GetParam();
+  server_params.player_max_speed = c.player_max_speed;
+  server_params.max_power = c.max_power;
+  server_params.min_power = c.min_power;
+  server_params.inc_stamina = c.inc_stamina;
+  agent_record.stamina = c.stamina;
+  EXPECT_EQ(get_player_time_to(c.dist, c.fvel), c.expected);
+}
+
+// From rest, full effort. A millionth or just under a hundredth of a metre
+// per cycle: nobody moves and the count stops at 105. Stamina 1e12: as any
+// full stamina, 0.6 + 0.84 + 0.936 covers 1.5 m in 3. max_power 1e12: the
+// first dash reaches the acceleration limit 1, then 45 recovered stamina
+// give 0.27 a dash: 1 + 0.67 + 0.538 for 1.8 m. min_power -1e12 backward:
+// 1, then 0.4 x 1 + 0.132 for 1.5 m. No stamina but a recovery of 1e12: the
+// first dash is idle, then the dashes of a rested player.
+INSTANTIATE_TEST_SUITE_P(
+    Estimators, DashCountOfServerValues,
+    ::testing::Values(
+        server_value_case{"speed_limit_a_millionth", 1e-6, 100, -100, 4000, 45, 10, 1, 105},
+        server_value_case{"speed_limit_just_below_a_hundredth_backward", 0.0099, 100, -100, 4000,
+                          45, 10, -1, 105},
+        server_value_case{"stamina_beyond_any_int", 1, 100, -100, 1e12, 45, 1.5, 1, 3},
+        server_value_case{"max_power_beyond_any_int", 1, 1e12, -100, 4000, 45, 1.8, 1, 3},
+        server_value_case{"min_power_beyond_any_int", 1, 100, -1e12, 4000, 45, 1.5, -1, 2},
+        server_value_case{"recovery_beyond_any_int", 1, 100, -100, 0, 1e12, 1.5, 1, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct reach_case {
   const char* name;

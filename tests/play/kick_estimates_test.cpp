@@ -110,6 +110,23 @@ TEST(MaxKickVector, CachedPerCycleAndDirection) {
   EXPECT_NEAR(max_kick_vector(0.3).dir, 0.3, 1e-9);
 }
 
+// While the clock stands still the cycle stays, but a see can move the
+// ball: a kick computed for the ball before it is not served for the ball
+// after it.
+TEST(MaxKickVector, ComputedAnewAfterAWorldUpdateInTheSameCycle) {
+  ball_touching();
+  const polar at_rest = max_kick_vector(0.3);
+  EXPECT_NEAR(at_rest.dir, 0.3, 1e-9);
+  // The ball now rolls at 1.0 across the wanted direction (to the left).
+  const double across = 0.3 + pi / 2;
+  place_ball({0.385, 0}, {std::cos(across), std::sin(across)});
+  ++world_revision;  // the see that showed it
+  const polar rolling = max_kick_vector(0.3);
+  EXPECT_NEAR(rolling.dist, 2.7, 1e-9);
+  EXPECT_NEAR(rolling.dir, 0.3 - std::asin(1 / 2.7), 1e-9);
+  EXPECT_EQ(max_kick_cache.cycle, TEST_TIME);
+}
+
 // An opponent at the ball leaves one kick (Time_to_shoot 1).
 void opponent_at_ball() { place_opponent({1.0, 0}); }
 

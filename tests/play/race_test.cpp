@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
+#include <ostream>
 #include <string>
 
 #include "alloc_counter.h"
 #include "link/parser.h"
+#include "play/decisions.h"
+#include "play/estimators.h"
 #include "play/play_world.h"
+#include "runtime/behaviour_table.h"
 #include "runtime/log_capture.h"
 #include "world/hear.h"
 #include "world/see.h"
@@ -377,6 +382,98 @@ TEST_F(RaceTest, MyTimeMeetsARollingBall) {
   EXPECT_NEAR(my_intercept_pos.x, 4.831, 0.001);
 }
 
+// A ball rolling out over the goal line is met where it leaves the pitch,
+// and a midfielder leaves such a ball to roll. In the next cycle it is seen
+// lying at the same place with its motion unknown: the race steps no ball,
+// and what it tells of the crossing is of this ball, not the last one.
+TEST_F(RaceTest, CrossingOutOfThePitchIsForgottenByTheNextRace) {
+  std::string chosen[2];
+  int flag[2];
+  int situation[2];
+  play_world({40, 0}, 0);
+  place_ball({45, 0}, {2.5, 0});
+  situation[0] = field.who_with_ball = Who_control_ball();
+  flag[0] = cross_outfield;
+  decide();
+  chosen[0] = find_behaviour(agent_record.behave)->name;
+
+  agent_record.current_time = field.time = field.view_time = TEST_TIME + 1;
+  place_ball_unknown_velocity({45, 0}, TEST_TIME + 1);
+  situation[1] = field.who_with_ball = Who_control_ball();
+  flag[1] = cross_outfield;
+  decide();
+  chosen[1] = find_behaviour(agent_record.behave)->name;
+
+  // Met at 52.06, 12.06 m away: between the active (10) and passive radius.
+  EXPECT_EQ(situation[0], WWB_I_MIDDLE);
+  EXPECT_EQ(flag[0], 1);
+  EXPECT_EQ(chosen[0], "slowly go to ball");
+  // 5 m away lying still: 5 cycles, inside the active radius.
+  EXPECT_EQ(situation[1], WWB_I_NEAR);
+  EXPECT_EQ(my_itime, 5);
+  EXPECT_EQ(flag[1], 0);
+  EXPECT_EQ(chosen[1], "intercept ball");
+}
+
+// A speed limit below 0.01 is taken as none at all: nobody reaches a ball,
+// at once, where a count toward such a limit would run for seconds or
+// give counts no int holds.
+struct stalled_speed_case {
+  const char* name;
+  double player_max_speed;
+};
+
+void PrintTo(const stalled_speed_case& c, std::ostream* os) { *os << c.name; }
+
+class RaceWithoutSpeed : public ::testing::TestWithParam<stalled_speed_case> {
+ protected:
+  void SetUp() override {
+    play_world({40, 0}, 0);
+    server_params.player_max_speed = GetParam().player_max_speed;
+  }
+};
+
+TEST_P(RaceWithoutSpeed, StillBallIsNeverReached) {
+  place_ball_unknown_velocity({47.4, 0});
+  player_record& mate = place_teammate({42, 5});
+  EXPECT_EQ(still_ball_time(7.4), 100);
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), 100);
+  Who_control_ball();
+  EXPECT_EQ(my_itime, 100);
+  EXPECT_EQ(TM1, nullptr);
+}
+
+TEST_P(RaceWithoutSpeed, RollingBallIsNeverReached) {
+  place_ball({45, 0}, {2.5, 0});
+  player_record& mate = place_teammate({42, 5});
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), 100);
+  // The agent's own crossing: every reach time is the 105 dashes of the
+  // count's end plus 1; the ball leaves the pitch after its third step.
+  EXPECT_EQ(Who_control_ball(), WWB_I_MIDDLE);
+  EXPECT_EQ(my_itime, 106);
+  EXPECT_NEAR(my_intercept_pos.x, 52.059, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, RaceWithoutSpeed,
+                         ::testing::Values(stalled_speed_case{"none", 0},
+                                           stalled_speed_case{"negative", -0.5},
+                                           stalled_speed_case{"a_millionth", 1e-6},
+                                           stalled_speed_case{"just_below_a_hundredth", 0.0099}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The least limit still raced: a hundredth of a metre per cycle.
+TEST_F(RaceTest, HundredthOfAMetrePerCycleIsStillRaced) {
+  server_params.player_max_speed = 0.01;
+  EXPECT_EQ(still_ball_time(0.4), 40);
+  // A teammate on the opponent goal line 2 m from a lying ball: 1 + 200 + 0.
+  place_ball_unknown_velocity({50.5, 0});
+  player_record& mate = place_teammate({52.5, 0});
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), 201);
+}
+
 TEST_F(RaceTest, StillBallTimeOfARemembered) {
   struct still_case {
     const char* name;
@@ -401,6 +498,101 @@ TEST_F(RaceTest, StillBallTimeOfARemembered) {
     EXPECT_DOUBLE_EQ(meet.x, c.player.x + 5);
   }
 }
+
+// A teammate who does not face the ball (it lies more than 45 degrees off
+// his body direction, the angle taken in the agent's frame as the race
+// has it) and is more than 3 m from it may not have seen it: three cycles
+// more. The ball lies still, his time is 1 + d + 2 x (1 - ramp(10)).
+struct unseen_ball_case {
+  const char* name;
+  double my_body_dir;
+  double his_body_dir;
+  point ball;
+  int expected;
+};
+
+void PrintTo(const unseen_ball_case& c, std::ostream* os) { *os << c.name; }
+
+class RaceTeammateFacing : public ::testing::TestWithParam<unseen_ball_case> {};
+
+TEST_P(RaceTeammateFacing, ThreeCyclesMoreWhenHeMayNotSeeIt) {
+  const unseen_ball_case& c = GetParam();
+  play_world({0, 0}, c.my_body_dir);
+  place_ball(c.ball);
+  player_record& mate = place_teammate({10, 0}, 8);
+  mate.body_dir = c.his_body_dir;
+  log_capture log;
+  Who_control_ball();
+  ASSERT_EQ(TM1, &mate);
+  EXPECT_EQ(tm1_itime, c.expected);
+  if (tracing) {
+    const bool traced = log.text().find("HACK: Our[0] have time ") != std::string::npos;
+    EXPECT_EQ(traced, c.expected == 9) << log.text();
+  }
+}
+
+constexpr double quarter_turn = std::numbers::pi / 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Race, RaceTeammateFacing,
+    ::testing::Values(unseen_ball_case{"facing_it", 0, quarter_turn, {10, 5}, 6},
+                      unseen_ball_case{"ball_at_his_left", 0, 0, {10, 5}, 9},
+                      unseen_ball_case{"ball_at_his_right", 0, 0, {10, -5}, 9},
+                      unseen_ball_case{"within_three_metres", 0, 0, {10, 2.9}, 4},
+                      unseen_ball_case{"his_body_direction_unknown", 0, DIR_ERR, {10, 5}, 6},
+                      unseen_ball_case{"straight_ahead_in_the_agents_frame", quarter_turn, 0,
+                                       {10, 5}, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where stepping the ball stops: at its first place off the pitch (only
+// while the agent knows his own direction), or after 100 steps of a ball
+// that never slows (no decay) for a player too slow to ever catch it up.
+struct intercept_stop_case {
+  const char* name;
+  bool own_direction_known;
+  double ball_decay;
+  double player_max_speed;
+  point player;
+  point ball;
+  point vel;
+  int expected;
+  point meet;
+};
+
+void PrintTo(const intercept_stop_case& c, std::ostream* os) { *os << c.name; }
+
+class RaceInterceptStops : public ::testing::TestWithParam<intercept_stop_case> {};
+
+TEST_P(RaceInterceptStops, WhereTheBallIsSteppedTo) {
+  const intercept_stop_case& c = GetParam();
+  play_world();
+  server_params.ball_decay = c.ball_decay;
+  server_params.player_max_speed = c.player_max_speed;
+  place_ball(c.ball, c.vel);
+  player_record& mate = place_teammate(c.player);
+  mate.vel_polar = {0, DIR_ERR};
+  if (!c.own_direction_known) agent_record.body_dir = DIR_ERR;
+  point meet{};
+  EXPECT_EQ(intercept_time(&mate, &meet, 1), c.expected);
+  EXPECT_NEAR(meet.x, c.meet.x, 0.001);
+  EXPECT_NEAR(meet.y, c.meet.y, 0.001);
+}
+
+// A ball at 2 m per cycle from (0, 30) crosses y 34 at its third step,
+// 35.647: a teammate at (0, 20) with unknown velocity needs 0.5 + 2 +
+// (15.647 - 1 - 1.1) cycles there, plus his 1. Without the own direction
+// the ball rolls on until he is first there, 40 cycles on. At 0.2 per
+// cycle without decay the ball has run 20.2 m after 101 steps.
+INSTANTIATE_TEST_SUITE_P(
+    Race, RaceInterceptStops,
+    ::testing::Values(
+        intercept_stop_case{"first_place_over_the_touchline", true, 0.94, 1, {0, 20}, {0, 30},
+                            {0, 2}, 16, {0, 35.647}},
+        intercept_stop_case{"no_touchline_without_own_direction", false, 0.94, 1, {0, 20}, {0, 30},
+                            {0, 2}, 40, {0, 60.528}},
+        intercept_stop_case{"after_a_hundred_steps", true, 1.0, 0.05, {-10, -30}, {-10, 0},
+                            {0.2, 0}, 100, {10.2, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RaceTest, PlayerInReachMeetsTheBallWhereHeStands) {
   place_ball({10, 0}, {1, 0});
