@@ -25,6 +25,8 @@ struct dash_case {
   int expected;
 };
 
+void PrintTo(const dash_case& c, std::ostream* os) { *os << c.name; }
+
 class DashCount : public ::testing::TestWithParam<dash_case> {
  protected:
   void SetUp() override { play_world(); }
@@ -132,6 +134,8 @@ struct reach_case {
   int expected;
 };
 
+void PrintTo(const reach_case& c, std::ostream* os) { *os << c.name; }
+
 class ReachTime : public ::testing::TestWithParam<reach_case> {
  protected:
   void SetUp() override { play_world(); }
@@ -166,6 +170,8 @@ struct cross_case {
   int time;
   int outfield;
 };
+
+void PrintTo(const cross_case& c, std::ostream* os) { *os << c.name; }
 
 class OptimalCross : public ::testing::TestWithParam<cross_case> {
  protected:

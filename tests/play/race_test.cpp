@@ -63,6 +63,8 @@ struct margin_case {
   int expected;
 };
 
+void PrintTo(const margin_case& c, std::ostream* os) { *os << c.name; }
+
 class RaceMargin : public ::testing::TestWithParam<margin_case> {
  protected:
   void SetUp() override { goalie_caught = 0; }
