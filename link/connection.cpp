@@ -233,22 +233,13 @@ void close_connection(connection_t& conn) {
   conn.socket_fd = -1;
 }
 
-init_reply send_init(const connection_t& conn, const char* team_name, double version, int goalie) {
-  char request[128];
-  std::snprintf(request, sizeof request,
-                goalie ? "(init %s (version %5.3f) (goalie))" : "(init %s (version %5.3f))",
-                team_name, version);
-  static char buffer[kReplyBuffer];
-  std::uint16_t port = 0;
-  if (!join_exchange(conn, request, true, buffer, &port)) return failed_reply(0);
-  if (!first_word_is(buffer, "init")) return failed_reply(-1);
-
+init_reply read_init_reply(const char* text) {
+  if (!first_word_is(text, "init")) return failed_reply(-1);
   char side_letter = 0;
   int unum = 0;
   char word[32] = "";
   init_reply reply = failed_reply(-1);
-  reply.port = port;
-  if (std::sscanf(buffer, "(init %c %d %31s", &side_letter, &unum, word) != 3) return reply;
+  if (std::sscanf(text, "(init %c %d %31s", &side_letter, &unum, word) != 3) return reply;
   if (!set_playmode(reply, word)) return reply;
   reply.unum = unum;
   // A reply that does not give a side and a uniform number of the game is
@@ -257,19 +248,38 @@ init_reply send_init(const connection_t& conn, const char* team_name, double ver
   return reply;
 }
 
+init_reply read_reconnect_reply(const char* text) {
+  init_reply reply = failed_reply(-1);
+  if (!first_word_is(text, "reconnect")) return reply;
+  char side_letter = 0;
+  char word[32] = "";
+  if (std::sscanf(text, "(reconnect %c %31s", &side_letter, word) != 2) return reply;
+  if (!set_playmode(reply, word)) return reply;
+  reply.side = side_of(side_letter);
+  return reply;
+}
+
+init_reply send_init(const connection_t& conn, const char* team_name, double version, int goalie) {
+  char request[128];
+  std::snprintf(request, sizeof request,
+                goalie ? "(init %s (version %5.3f) (goalie))" : "(init %s (version %5.3f))",
+                team_name, version);
+  static char buffer[kReplyBuffer];
+  std::uint16_t port = 0;
+  if (!join_exchange(conn, request, true, buffer, &port)) return failed_reply(0);
+  init_reply reply = read_init_reply(buffer);
+  reply.port = port;
+  return reply;
+}
+
 init_reply send_reconnect(const connection_t& conn, const char* team_name, int unum) {
   char request[128];
   std::snprintf(request, sizeof request, "(reconnect %s %d)", team_name, unum);
   static char buffer[kReplyBuffer];
-  init_reply reply = failed_reply(-1);
-  if (!join_exchange(conn, request, false, buffer, &reply.port)) return reply;
-  if (!first_word_is(buffer, "reconnect")) return reply;
-
-  char side_letter = 0;
-  char word[32] = "";
-  if (std::sscanf(buffer, "(reconnect %c %31s", &side_letter, word) != 2) return reply;
-  if (!set_playmode(reply, word)) return reply;
-  reply.side = side_of(side_letter);
+  std::uint16_t port = 0;
+  if (!join_exchange(conn, request, false, buffer, &port)) return failed_reply(-1);
+  init_reply reply = read_reconnect_reply(buffer);
+  reply.port = port;
   return reply;
 }
 

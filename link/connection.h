@@ -42,6 +42,10 @@ int send_message(const connection_t& conn, const char* text);
 // repeated join request made) is answered with "(bye)" to that port.
 int receive_message(connection_t* conn, char* buffer, int size);
 void close_connection(connection_t& conn);
+// The server's answer to a join request as the join reads it: side 0 when
+// it is no reply of that kind or lacks a part; port 0.
+init_reply read_init_reply(const char* text);
+init_reply read_reconnect_reply(const char* text);
 init_reply send_init(const connection_t& conn, const char* team_name, double version, int goalie);
 init_reply send_reconnect(const connection_t& conn, const char* team_name, int unum);
 // 0 on success: from then on commands go to the port of the accepted
