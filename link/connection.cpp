@@ -82,6 +82,10 @@ wait_result receive_from_server(connection_t* conn, char* buffer, int size, int 
       }
       buffer[0] = '\0';
       if (nonblocking) return WAIT_GOT;
+      if (receive_idle_hook) {
+        if (receive_idle_hook()) continue;
+        return WAIT_TIMEOUT;
+      }
       const long long left = deadline - now_ms();
       if (left <= 0) return WAIT_TIMEOUT;
       // An interrupted or failed poll just looks again; the deadline holds.
@@ -146,6 +150,7 @@ bool join_exchange(connection_t link, const char* request, bool pause_between, c
 }  // namespace
 
 int server_silence_ms = server_silence_limit_ms;
+bool (*receive_idle_hook)() = nullptr;
 
 connection_t open_connection(const char* host, unsigned port, int async) {
   connection_t conn = {};

@@ -29,6 +29,11 @@ inline constexpr int server_silence_limit_ms = 10000;
 // The bound of receive_message; server_silence_limit_ms unless a test
 // lowers it.
 extern int server_silence_ms;
+// Called when receive_message finds nothing to read, before it waits; null
+// in the agent. The fuzz target delivers a game's datagrams from here:
+// true when it sent more, false when no more will come (the receive then
+// ends as when its bound runs out).
+extern bool (*receive_idle_hook)();
 
 connection_t open_connection(const char* host, unsigned port, int async);
 connection_t open_blocking_connection(const char* host, unsigned port);

@@ -1,9 +1,10 @@
 // libFuzzer entry for a whole game as the server's datagrams make it: each
-// input is one agent's join followed by the datagrams it receives, applied
-// in the receive loop's order through the parser, the world model and the
-// decision cycle (Tick and the senders). Every decision cycle must leave
-// every command slot finite, send no number that is not, and allocate
-// nothing (it runs inside a signal handler).
+// input is one agent's join followed by the datagrams it receives, which a
+// socket standing for the server delivers to the agent's own receive loop;
+// the loop hands them to the parser and the world model and runs the
+// decision cycles (Tick and the senders) on its signal. Every decision
+// cycle must leave every command slot finite, send no number that is not,
+// and allocate nothing (it runs inside a signal handler).
 //
 // Input, one line per datagram (the server's datagrams hold no newline):
 //   line 1  the join request as the agent sent it, which names the team
@@ -13,20 +14,22 @@
 //           " (goalie)" after it);
 //   line 2  the server's reply to it, "(init l 7 before_kick_off)" or
 //           "(reconnect r play_on)";
-//   then    the datagrams of the game. The lines up to an empty line wait
-//           in the socket together (so that a see is kept back while more
-//           wait behind it); an empty line is a pause in which the decision
-//           timer expires: one decision cycle. An applied see starts a
-//           cycle of its own as the receive loop does.
+//   then    the datagrams of the game. The lines up to an empty line
+//           arrive together (so that the loop keeps a see back while more
+//           wait behind it); the loop reads them all before the next
+//           group comes. Each empty line is one expiry of the decision
+//           timer while the loop waits for that group. The loop's own
+//           cycles (after an applied see, or when its timer really
+//           expires) come on top.
 // An input whose join does not succeed is not a game and is rejected. The
 // agent plays the task its uniform number has in the project's team.conf.
 //
 // Environment, for looking at one input: GAME_FUZZ_SHOW prints every
-// command the agent sends with the input line of its cycle; GAME_FUZZ_LOG
-// names a file for the agent's log (else /dev/null); GAME_FUZZ_STACK
-// prints where a decision cycle allocates; GAME_FUZZ_GO_ON reports a find
-// without ending the run (with a build whose sanitizers recover, one run
-// then lists every kind of find).
+// command the agent sends with the input line it was sent at;
+// GAME_FUZZ_LOG names a file for the agent's log (else /dev/null);
+// GAME_FUZZ_STACK prints where a decision cycle allocates; GAME_FUZZ_GO_ON
+// reports a find without ending the run (with a build whose sanitizers
+// recover, one run then lists every kind of find).
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
@@ -52,6 +55,7 @@
 #include "runtime/commands.h"
 #include "runtime/events.h"
 #include "runtime/log.h"
+#include "runtime/recv.h"
 #include "runtime/server_params.h"
 #include "runtime/team_config.h"
 #include "world/body_sense.h"
@@ -78,8 +82,9 @@ formation tasks[kPlayers + 1][FORMATION_SLOTS];
 formation* task_slots[kPlayers + 1][FORMATION_SLOTS];
 
 FILE* log_sink;           // every trace printer runs and writes here
-int command_sink = -1;    // receives what the agent sends
-connection_t agent_link;  // the agent's socket, pointed at command_sink
+int command_sink = -1;    // plays the server: sends the game, receives the commands
+connection_t agent_link;  // the agent's socket, joined to command_sink
+sockaddr_in agent_address;
 bool show_commands;
 bool show_allocations;
 bool go_on;
@@ -155,7 +160,14 @@ void open_sinks() {
   agent_link.socket_fd = socket(AF_INET, SOCK_DGRAM, 0);
   agent_link.server_addr = sink;
   agent_link.player_port = sink.sin_port;
-  if (agent_link.socket_fd < 0) setup_failed("no socket for the agent");
+  agent_address.sin_family = AF_INET;
+  agent_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  length = sizeof agent_address;
+  if (agent_link.socket_fd < 0 ||
+      bind(agent_link.socket_fd, reinterpret_cast<sockaddr*>(&agent_address),
+           sizeof agent_address) != 0 ||
+      getsockname(agent_link.socket_fd, reinterpret_cast<sockaddr*>(&agent_address), &length) != 0)
+    setup_failed("no socket for the agent");
 }
 
 // A find is reported with its place in the input and ends the run as a
@@ -218,45 +230,25 @@ void count_allocation(const volatile void*, std::size_t) {
 }
 void ignore_free(const volatile void*) {}
 
-// libFuzzer detects hangs with its own real-time timer, the one that the
-// agent's Set_timer arms: each call that may arm it runs with SIGALRM
-// held, the fuzzer's timer is put back afterwards, and an expiry of the
-// agent's timer in between is dropped.
-template <class Call>
-void with_agent_timer(Call call) {
-  sigset_t alarm, saved;
-  sigemptyset(&alarm);
-  sigaddset(&alarm, SIGALRM);
-  pthread_sigmask(SIG_BLOCK, &alarm, &saved);
-  itimerval fuzzer_timer = {};
-  getitimer(ITIMER_REAL, &fuzzer_timer);
-  call();
-  setitimer(ITIMER_REAL, &fuzzer_timer, nullptr);
-  const timespec no_wait = {};
-  while (sigtimedwait(&alarm, nullptr, &no_wait) == SIGALRM) {
-  }
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-}
+// The input line the game has reached, for the reports.
+volatile int input_line;
 
-// The receive loop changes the world with its three signals held. Here
-// only the flag says so, so that the fuzzer's alarm still comes; the
-// printers write as they do inside the loop.
-void hold_world() { signals_blocked = 1; }
-
-// One expiry of the decision timer: on_alarm as the signal runs it.
-void decision_cycle(int line) {
-  signals_blocked = 0;  // the loop lets the signals in before a cycle runs
+// The agent's SIGALRM handler, watched: every decision cycle, whether the
+// timer, a see or a pause of the input starts it, runs here.
+void watched_cycle(int signum) {
   cycle_allocations = 0;
-  with_agent_timer([] {
-    counting_allocations = true;
-    on_alarm(SIGALRM);
-    counting_allocations = false;
-  });
-  hold_world();
-  if (cycle_allocations > 0) found("the decision cycle allocated", line);
-  check_slots(line);
-  check_sent(line);
+  counting_allocations = true;
+  on_alarm(signum);
+  counting_allocations = false;
+  if (cycle_allocations > 0) found("the decision cycle allocated", input_line);
+  check_slots(input_line);
 }
+
+// A game that runs this long in processor time hangs: libFuzzer's own hang
+// detection is off while the receive loop runs, since the agent's timer
+// takes its place.
+constexpr int kGameSeconds = 10;
+void game_hangs(int) { found("the game hangs", input_line); }
 
 struct text_line {
   const char* begin;
@@ -273,8 +265,7 @@ bool next_line(const std::uint8_t*& at, const std::uint8_t* end, text_line* out)
   return true;
 }
 
-// The line as a terminated text, cut to the buffer as the receive buffer
-// cuts a datagram.
+// The line as a terminated text, cut to the buffer.
 void copy_line(const text_line& l, char* buffer, std::size_t size) {
   const std::size_t n = l.size < size - 1 ? l.size : size - 1;
   std::memcpy(buffer, l.begin, n);
@@ -319,7 +310,7 @@ bool join(const text_line& request_line, const text_line& reply_line) {
   for (int i = 0; i < FORMATION_SLOTS; ++i) me.formations[i] = task_slots[number][i];
   me.current_formation = me.formations[NEUTRAL];
 
-  // init_connection: the commands go to the sink.
+  // init_connection: the agent's socket, speaking with the sink.
   server_link.connection = agent_link;
   server_connection = &server_link.connection;
   me.side = reply.side;
@@ -339,66 +330,45 @@ bool join(const text_line& request_line, const text_line& reply_line) {
   return init_player() == 0;
 }
 
-// The receive loop's handling of one datagram, in its order.
-struct receive_loop {
-  bool see_pending = false;
-  bool body_pending = false;
-
-  static int other_slot() { return 1 - message_ring.ring_index; }
-
-  // The pending see, when the loop applies it; whether it raises a cycle.
-  static bool apply_see() {
-    agent_record_t& me = agent_record;
-    const int t = current_message().payload.visual.time;
-    if (!((t >= me.current_time && t > field.view_time) || clock_stopped)) return false;
-    time_stat_start(&me.see_processing);
-    process_see();
-    time_stat_stop(&me.see_processing);
-    with_agent_timer([&] { Set_timer(me.absolute_pause); });
-    return clock_stopped || me.last_tick_time < t;
-  }
-
-  // One turn; `waiting` tells whether more datagrams are already in the
-  // socket. Whether a decision cycle follows the turn.
-  bool turn(char* text, bool waiting) {
-    server_message& slot = current_message();
-    if (!parse_message(text, slot, agent_record.team_name)) return false;
-    switch (slot.message_type) {
-      case MSG_SEE:
-        message_ring.ring_index = other_slot();
-        see_pending = true;
-        if (waiting) return false;
-        break;
-      case MSG_HEAR:
-        Hear();
-        break;
-      case MSG_SENSE_BODY:
-        with_agent_timer([] { Sync_timer(); });
-        if (see_pending) body_pending = true;
-        else process_sense_body();
-        break;
-      case MSG_SERVER_PARAM:
-        apply_server_params();
-        break;
-      default:
-        break;
-    }
-    bool raised = false;
-    if (see_pending) {
-      see_pending = false;
-      message_ring.ring_index = other_slot();
-      raised = apply_see();
-    }
-    if (body_pending) {
-      body_pending = false;
-      message_ring.ring_index = other_slot();
-      process_sense_body();
-    }
-    return raised;
-  }
-};
-
+// The rest of the input, which the server delivers whenever the receive
+// loop finds its socket empty.
+const std::uint8_t* game_at;
+const std::uint8_t* game_end;
 char datagram[8192];
+
+// Each empty line is one expiry of the decision timer while the loop
+// waits; then the next group of datagrams arrives together. False when
+// the input is over.
+bool server_turn() {
+  check_sent(input_line);
+  text_line line;
+  bool sent = false;
+  for (const std::uint8_t* before = game_at; next_line(game_at, game_end, &line);
+       before = game_at) {
+    if (line.size == 0 && sent) {
+      game_at = before;  // the pause after this group, at the next wait
+      return true;
+    }
+    input_line = input_line + 1;
+    if (line.size == 0) {
+      raise(SIGALRM);
+      check_sent(input_line);
+      continue;
+    }
+    copy_line(line, datagram, sizeof datagram);
+    sendto(command_sink, datagram, std::strlen(datagram), 0,
+           reinterpret_cast<const sockaddr*>(&agent_address), sizeof agent_address);
+    sent = true;
+  }
+  return sent;
+}
+
+// Datagrams of an earlier game that ended before reading them all.
+void drain(int fd) {
+  char text[9000];
+  while (recv(fd, text, sizeof text, MSG_DONTWAIT) >= 0) {
+  }
+}
 
 }  // namespace
 
@@ -420,24 +390,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text_line request, reply;
   if (!next_line(at, end, &request) || !next_line(at, end, &reply) || !join(request, reply))
     return -1;
-  hold_world();
+  drain(agent_link.socket_fd);
+  drain(command_sink);
+  game_at = at;
+  game_end = end;
+  input_line = 2;
 
-  receive_loop loop;
-  int line_number = 2;
-  text_line line;
-  // The loop ends after the turn that set stop_flag.
-  while (!stop_flag && next_line(at, end, &line)) {
-    ++line_number;
-    if (line.size == 0) {
-      decision_cycle(line_number);
-      continue;
-    }
-    const bool waiting = at < end && *at != '\n';
-    copy_line(line, datagram, sizeof datagram);
-    if (loop.turn(datagram, waiting)) decision_cycle(line_number);
+  // The agent's handler and timer in place of libFuzzer's for the game.
+  struct sigaction cycle = {}, fuzzer_alarm = {}, hang = {}, saved_prof = {};
+  cycle.sa_handler = watched_cycle;
+  sigemptyset(&cycle.sa_mask);
+  sigaddset(&cycle.sa_mask, SIGALRM);
+  cycle.sa_flags = SA_RESTART;
+  hang.sa_handler = game_hangs;
+  sigemptyset(&hang.sa_mask);
+  itimerval fuzzer_timer = {};
+  getitimer(ITIMER_REAL, &fuzzer_timer);
+  sigaction(SIGALRM, &cycle, &fuzzer_alarm);
+  sigaction(SIGPROF, &hang, &saved_prof);
+  const itimerval hang_limit = {{0, 0}, {kGameSeconds, 0}};
+  setitimer(ITIMER_PROF, &hang_limit, nullptr);
+
+  receive_idle_hook = server_turn;
+  if (server_turn()) Recv_msg();
+  receive_idle_hook = nullptr;
+
+  // The agent's timer off, an expiry of it dropped, libFuzzer's back.
+  sigset_t alarm, saved_mask;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm, &saved_mask);
+  const itimerval off = {};
+  setitimer(ITIMER_PROF, &off, nullptr);
+  setitimer(ITIMER_REAL, &fuzzer_timer, nullptr);
+  const timespec no_wait = {};
+  while (sigtimedwait(&alarm, nullptr, &no_wait) == SIGALRM) {
   }
-  check_slots(line_number);
-  check_sent(line_number);
-  signals_blocked = 0;
+  sigaction(SIGALRM, &fuzzer_alarm, nullptr);
+  sigaction(SIGPROF, &saved_prof, nullptr);
+  pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+
+  check_slots(input_line);
+  check_sent(input_line);
   return 0;
 }
