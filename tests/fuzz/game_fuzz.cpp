@@ -18,9 +18,9 @@
 //           arrive together (so that the loop keeps a see back while more
 //           wait behind it); the loop reads them all before the next
 //           group comes. Each empty line is one expiry of the decision
-//           timer while the loop waits for that group. The loop's own
-//           cycles (after an applied see, or when its timer really
-//           expires) come on top.
+//           timer while the loop waits for that group, once the loop has
+//           armed the timer. The loop's own cycles (after an applied see,
+//           or when its timer really expires) come on top.
 // An input whose join does not succeed is not a game and is rejected. The
 // agent plays the task its uniform number has in the project's team.conf.
 //
@@ -336,6 +336,14 @@ const std::uint8_t* game_at;
 const std::uint8_t* game_end;
 char datagram[8192];
 
+// Whether the agent has armed its decision timer: before the first body
+// report or applied see no cycle runs.
+bool timer_armed() {
+  itimerval timer = {};
+  getitimer(ITIMER_REAL, &timer);
+  return timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0;
+}
+
 // Each empty line is one expiry of the decision timer while the loop
 // waits; then the next group of datagrams arrives together. False when
 // the input is over.
@@ -351,7 +359,7 @@ bool server_turn() {
     }
     input_line = input_line + 1;
     if (line.size == 0) {
-      raise(SIGALRM);
+      if (timer_armed()) raise(SIGALRM);
       check_sent(input_line);
       continue;
     }
@@ -405,7 +413,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hang.sa_handler = game_hangs;
   sigemptyset(&hang.sa_mask);
   itimerval fuzzer_timer = {};
+  const itimerval off = {};
   getitimer(ITIMER_REAL, &fuzzer_timer);
+  setitimer(ITIMER_REAL, &off, nullptr);
   sigaction(SIGALRM, &cycle, &fuzzer_alarm);
   sigaction(SIGPROF, &hang, &saved_prof);
   const itimerval hang_limit = {{0, 0}, {kGameSeconds, 0}};
@@ -420,7 +430,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sigemptyset(&alarm);
   sigaddset(&alarm, SIGALRM);
   pthread_sigmask(SIG_BLOCK, &alarm, &saved_mask);
-  const itimerval off = {};
   setitimer(ITIMER_PROF, &off, nullptr);
   setitimer(ITIMER_REAL, &fuzzer_timer, nullptr);
   const timespec no_wait = {};
