@@ -36,6 +36,24 @@ long long now_ms() {
 
 enum wait_result { WAIT_FATAL = 0, WAIT_GOT = 1, WAIT_TIMEOUT = 2 };
 
+// The first word after the opening parenthesis, up to the first blank.
+bool first_word_is(const char* text, const char* word) {
+  char first[64] = "";
+  if (std::sscanf(text, "(%63s", first) != 1) return false;
+  return std::strcmp(first, word) == 0;
+}
+
+// A datagram of the server from a port other than the joined player's: a
+// player of its own that a repeated join request made is told to leave,
+// so that the server does not keep it on the field; nothing else of that
+// port is heard.
+void turn_away(const connection_t& conn, std::uint16_t port, const char* text) {
+  if (!first_word_is(text, "init")) return;
+  connection_t other = conn;
+  other.server_addr.sin_port = port;
+  send_bye(other);
+}
+
 // One datagram from the server's address into buffer, terminated; others
 // are discarded. The wait ends timeout_ms after the call: neither the
 // datagrams of strangers nor an interrupting signal stretch it. A socket
@@ -64,6 +82,10 @@ wait_result receive_from_server(connection_t* conn, char* buffer, int size, int 
       }
       buffer[0] = '\0';
       if (nonblocking) return WAIT_GOT;
+      if (receive_idle_hook) {
+        if (receive_idle_hook()) continue;
+        return WAIT_TIMEOUT;
+      }
       const long long left = deadline - now_ms();
       if (left <= 0) return WAIT_TIMEOUT;
       // An interrupted or failed poll just looks again; the deadline holds.
@@ -72,9 +94,13 @@ wait_result receive_from_server(connection_t* conn, char* buffer, int size, int 
       continue;
     }
     if (from.sin_addr.s_addr != conn->server_addr.sin_addr.s_addr) continue;
+    buffer[n] = '\0';
+    if (conn->player_port != 0 && from.sin_port != conn->player_port) {
+      turn_away(*conn, from.sin_port, buffer);
+      continue;
+    }
     // The server answers from a port of its own; commands follow it.
     conn->server_addr.sin_port = from.sin_port;
-    buffer[n] = '\0';
     return WAIT_GOT;
   }
 }
@@ -93,13 +119,6 @@ int side_of(char letter) {
   return 0;
 }
 
-// The first word after the opening parenthesis, up to the first blank.
-bool first_word_is(const char* text, const char* word) {
-  char first[64] = "";
-  if (std::sscanf(text, "(%63s", first) != 1) return false;
-  return std::strcmp(first, word) == 0;
-}
-
 // The play-mode word cut at its first ")"; false when nothing is left of
 // it (the reply ended before its play mode).
 bool set_playmode(init_reply& reply, const char* word) {
@@ -113,11 +132,16 @@ bool set_playmode(init_reply& reply, const char* word) {
 }
 
 // Sends the request up to three times until a reply comes; the handshake
-// works on a copy, so the stored connection keeps its port.
-bool join_exchange(connection_t link, const char* request, bool pause_between, char* buffer) {
+// works on a copy, so the stored connection keeps its port. *port is the
+// port the reply came from.
+bool join_exchange(connection_t link, const char* request, bool pause_between, char* buffer,
+                   std::uint16_t* port) {
   for (int attempt = 0; attempt < kJoinAttempts; ++attempt) {
     if (!send_message(link, request)) return false;
-    if (receive_from_server(&link, buffer, kReplyBuffer, kReplyWaitMs) == WAIT_GOT) return true;
+    if (receive_from_server(&link, buffer, kReplyBuffer, kReplyWaitMs) == WAIT_GOT) {
+      *port = link.server_addr.sin_port;
+      return true;
+    }
     if (pause_between && attempt + 1 < kJoinAttempts) sleep(1);
   }
   return false;
@@ -126,6 +150,7 @@ bool join_exchange(connection_t link, const char* request, bool pause_between, c
 }  // namespace
 
 int server_silence_ms = server_silence_limit_ms;
+bool (*receive_idle_hook)() = nullptr;
 
 connection_t open_connection(const char* host, unsigned port, int async) {
   connection_t conn = {};
@@ -213,20 +238,13 @@ void close_connection(connection_t& conn) {
   conn.socket_fd = -1;
 }
 
-init_reply send_init(const connection_t& conn, const char* team_name, double version, int goalie) {
-  char request[128];
-  std::snprintf(request, sizeof request,
-                goalie ? "(init %s (version %5.3f) (goalie))" : "(init %s (version %5.3f))",
-                team_name, version);
-  static char buffer[kReplyBuffer];
-  if (!join_exchange(conn, request, true, buffer)) return failed_reply(0);
-  if (!first_word_is(buffer, "init")) return failed_reply(-1);
-
+init_reply read_init_reply(const char* text) {
+  if (!first_word_is(text, "init")) return failed_reply(-1);
   char side_letter = 0;
   int unum = 0;
   char word[32] = "";
   init_reply reply = failed_reply(-1);
-  if (std::sscanf(buffer, "(init %c %d %31s", &side_letter, &unum, word) != 3) return reply;
+  if (std::sscanf(text, "(init %c %d %31s", &side_letter, &unum, word) != 3) return reply;
   if (!set_playmode(reply, word)) return reply;
   reply.unum = unum;
   // A reply that does not give a side and a uniform number of the game is
@@ -235,19 +253,38 @@ init_reply send_init(const connection_t& conn, const char* team_name, double ver
   return reply;
 }
 
+init_reply read_reconnect_reply(const char* text) {
+  init_reply reply = failed_reply(-1);
+  if (!first_word_is(text, "reconnect")) return reply;
+  char side_letter = 0;
+  char word[32] = "";
+  if (std::sscanf(text, "(reconnect %c %31s", &side_letter, word) != 2) return reply;
+  if (!set_playmode(reply, word)) return reply;
+  reply.side = side_of(side_letter);
+  return reply;
+}
+
+init_reply send_init(const connection_t& conn, const char* team_name, double version, int goalie) {
+  char request[128];
+  std::snprintf(request, sizeof request,
+                goalie ? "(init %s (version %5.3f) (goalie))" : "(init %s (version %5.3f))",
+                team_name, version);
+  static char buffer[kReplyBuffer];
+  std::uint16_t port = 0;
+  if (!join_exchange(conn, request, true, buffer, &port)) return failed_reply(0);
+  init_reply reply = read_init_reply(buffer);
+  reply.port = port;
+  return reply;
+}
+
 init_reply send_reconnect(const connection_t& conn, const char* team_name, int unum) {
   char request[128];
   std::snprintf(request, sizeof request, "(reconnect %s %d)", team_name, unum);
   static char buffer[kReplyBuffer];
-  init_reply reply = failed_reply(-1);
-  if (!join_exchange(conn, request, false, buffer)) return reply;
-  if (!first_word_is(buffer, "reconnect")) return reply;
-
-  char side_letter = 0;
-  char word[32] = "";
-  if (std::sscanf(buffer, "(reconnect %c %31s", &side_letter, word) != 2) return reply;
-  if (!set_playmode(reply, word)) return reply;
-  reply.side = side_of(side_letter);
+  std::uint16_t port = 0;
+  if (!join_exchange(conn, request, false, buffer, &port)) return failed_reply(-1);
+  init_reply reply = read_reconnect_reply(buffer);
+  reply.port = port;
   return reply;
 }
 
@@ -282,5 +319,11 @@ int init_connection() {
                agent_record.unum, reply.side, reply.playmode_code);
   agent_record.side = reply.side;
   field.playmode = reply.playmode_code;
+  // One player per agent: a join request repeated after a slow reply can
+  // make the server field a second player, whose datagrams reach this
+  // socket from a port of their own. Only the accepted reply's port is
+  // this agent's player, and its commands go there from the start.
+  server_link.connection.server_addr.sin_port = reply.port;
+  server_link.connection.player_port = reply.port;
   return 0;
 }

@@ -3,9 +3,15 @@
 
 #include <netinet/in.h>
 
+#include <cstdint>
+
 struct connection_t {
   int socket_fd;            // -1 when opening failed
   sockaddr_in server_addr;  // where commands go; the port follows the server
+  // Network byte order; 0 until init_connection has joined. Once set, the
+  // server speaks for this agent's player only from this port: datagrams
+  // from any other port belong to some other player and are discarded.
+  std::uint16_t player_port;
 };
 
 struct init_reply {
@@ -13,6 +19,7 @@ struct init_reply {
   int unum;                  // -1 when the reply was not an init reply
   char playmode_text[32];
   int playmode_code;         // 21 when the reply was not an init reply
+  std::uint16_t port;        // network byte order: the port the reply came from; 0 without one
 };
 
 // The server sends a body report every cycle in every play mode, before
@@ -22,6 +29,11 @@ inline constexpr int server_silence_limit_ms = 10000;
 // The bound of receive_message; server_silence_limit_ms unless a test
 // lowers it.
 extern int server_silence_ms;
+// Called when receive_message finds nothing to read, before it waits; null
+// in the agent. The fuzz target delivers a game's datagrams from here:
+// true when it sent more, false when no more will come (the receive then
+// ends as when its bound runs out).
+extern bool (*receive_idle_hook)();
 
 connection_t open_connection(const char* host, unsigned port, int async);
 connection_t open_blocking_connection(const char* host, unsigned port);
@@ -30,9 +42,17 @@ int send_message(const connection_t& conn, const char* text);
 // One datagram from the server's address: 1 with the terminated text in
 // buffer; 0 on a fatal receive error or when none has come for
 // server_silence_ms (strangers' datagrams and signals do not shorten or
-// stretch that wait).
+// stretch that wait). Once joined, only the player's own port counts as
+// the server; an init reply from another port (a second player that a
+// repeated join request made) is answered with "(bye)" to that port.
 int receive_message(connection_t* conn, char* buffer, int size);
 void close_connection(connection_t& conn);
+// The server's answer to a join request as the join reads it: side 0 when
+// it is no reply of that kind or lacks a part; port 0.
+init_reply read_init_reply(const char* text);
+init_reply read_reconnect_reply(const char* text);
 init_reply send_init(const connection_t& conn, const char* team_name, double version, int goalie);
 init_reply send_reconnect(const connection_t& conn, const char* team_name, int unum);
+// 0 on success: from then on commands go to the port of the accepted
+// reply, and only that port is heard.
 int init_connection();

@@ -12,11 +12,15 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "runtime/agent_record.h"
 #include "runtime/log_capture.h"
+#include "runtime/server_params.h"
+#include "world/field.h"
 
 namespace {
 
@@ -213,6 +217,85 @@ TEST(Join, RepliesFromStrangersAreIgnored) {
   EXPECT_EQ(r.unum, 7);
   close(conn.socket_fd);
 }
+
+// After a join request that had to be repeated, the server may field a
+// second player for the same agent: its reply and everything else for it
+// come from a port of its own. The agent keeps the player whose reply it
+// accepted.
+struct SecondPlayerCase {
+  const char* name;
+  bool reconnect;
+  const char* second_port_sends;  // after the accepted reply
+  bool told_to_leave;             // the second port gets "(bye)"
+};
+void PrintTo(const SecondPlayerCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondPlayer : public ::testing::TestWithParam<SecondPlayerCase> {
+ protected:
+  void SetUp() override {
+    saved_link = server_link;
+    saved_agent = agent_record;
+    saved_playmode = field.playmode;
+  }
+  void TearDown() override {
+    if (server_link.connection.socket_fd >= 0) close(server_link.connection.socket_fd);
+    server_link = saved_link;
+    server_connection = &server_link.connection;
+    agent_record = saved_agent;
+    field.playmode = saved_playmode;
+    reconnect_mode = 0;
+  }
+  server_link_t saved_link = {};
+  agent_record_t saved_agent = {};
+  int saved_playmode = 0;
+};
+
+TEST_P(SecondPlayer, OnlyTheAcceptedRepliesPortIsHeardAndCommanded) {
+  const SecondPlayerCase& c = GetParam();
+  peer join_port;  // where the request goes
+  peer player;     // the port of the accepted reply
+  peer second;     // the port of the second player
+  std::snprintf(server_link.server_host, sizeof server_link.server_host, "127.0.0.1");
+  server_link.server_port = static_cast<std::uint16_t>(join_port.port());
+  std::snprintf(agent_record.team_name, sizeof agent_record.team_name, "Red");
+  agent_record.goalie = 0;
+  agent_record.unum = 5;
+  reconnect_mode = c.reconnect ? 1 : 0;
+
+  std::thread server([&] {
+    sockaddr_in agent = {};
+    if (join_port.receive(&agent) == "<none>") return;
+    player.send_to(agent, c.reconnect ? "(reconnect l play_on)" : "(init l 7 before_kick_off)");
+    second.send_to(agent, c.second_port_sends);
+    player.send_to(agent, "(sense_body 0)");
+  });
+  testing::internal::CaptureStderr();
+  const int joined = init_connection();
+  testing::internal::GetCapturedStderr();
+  server.join();
+  ASSERT_EQ(joined, 0);
+  connection_t& conn = server_link.connection;
+  EXPECT_EQ(ntohs(conn.server_addr.sin_port), player.port()) << "before the first datagram";
+
+  char buffer[8192];
+  ASSERT_EQ(receive_message(&conn, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "(sense_body 0)");
+  EXPECT_EQ(ntohs(conn.server_addr.sin_port), player.port());
+  EXPECT_EQ(second.receive(), c.told_to_leave ? "(bye)" : "<none>");
+  // The own player hears its commands and was never told to leave.
+  send_message(conn, "(turn 10.00)");
+  EXPECT_EQ(player.receive(), "(turn 10.00)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Join, SecondPlayer,
+    ::testing::Values(
+        SecondPlayerCase{"InitReplyOfASecondPlayerIsSentAway", false,
+                         "(init l 8 before_kick_off)", true},
+        SecondPlayerCase{"SeeOfASecondPlayerIsNotHeard", false, "(see 0 ((b) 5 0))", false},
+        SecondPlayerCase{"ReconnectedPlayerSendsASecondPlayerAway", true, "(init r 8 play_on)",
+                         true}),
+    [](const ::testing::TestParamInfo<SecondPlayerCase>& info) { return info.param.name; });
 
 // What happens on the agent's socket while receive_message waits for the
 // server; each case runs against a bound of 300 ms.
