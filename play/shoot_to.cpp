@@ -6,6 +6,7 @@
 
 #include "link/playmode.h"
 #include "play/clearing.h"
+#include "play/estimators.h"
 #include "play/kick_estimates.h"
 #include "play/multikick.h"
 #include "play/shooting.h"
@@ -94,7 +95,10 @@ int Time_to_shoot() {
     trace_newline();
   }
   shoot_time_cache.cycle = agent_record.current_time;
-  shoot_time_cache.value = static_cast<int>(t);
+  // The reach time and the tackle's penalty divide by the speed limit and
+  // grow with the kick reach: with a server's extreme values the time
+  // lies beyond any count of cycles, which is an opponent who never comes.
+  shoot_time_cache.value = bounded_count(t);
   return shoot_time_cache.value;
 }
 

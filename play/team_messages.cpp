@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numbers>
 
 #include "play/estimators.h"
 #include "play/intercept.h"
@@ -24,8 +23,6 @@
 #include "world/queries.h"
 
 namespace {
-
-constexpr double pi = std::numbers::pi;
 
 // Ranges of the coded fields.
 constexpr double x_lo = -52.5;

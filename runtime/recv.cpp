@@ -41,8 +41,16 @@ bool body_time_known;
 // otherwise stop every later see until the next stoppage.
 constexpr long long max_time_ahead = 100;
 
-// Sees and body reports whose time is negative or too far ahead are
-// dropped with a warning, before they can set a time anywhere.
+// No game lasts this many cycles (over eleven days of 100 ms steps). A
+// time the agent takes stays below it, so that every sum and product of
+// times in the world model and the decisions stays far inside an int,
+// also for the first body report or see, which has no time to be
+// measured against.
+constexpr int max_time = 10000000;
+
+// Sees and body reports whose time is negative, beyond any game or too
+// far ahead are dropped with a warning, before they can set a time
+// anywhere.
 bool time_in_bounds(const server_message& message) {
   const char* kind = nullptr;
   int t = 0;
@@ -56,7 +64,7 @@ bool time_in_bounds(const server_message& message) {
     return true;
   }
   const long long ahead = static_cast<long long>(t) - agent_record.current_time;
-  if (t >= 0 && (!body_time_known || ahead <= max_time_ahead)) return true;
+  if (t >= 0 && t <= max_time && (!body_time_known || ahead <= max_time_ahead)) return true;
   trace_formatted("WARNING> Recv_msg: %s time %d out of range (body time %d), dropped.\n", kind,
                   t, agent_record.current_time);
   return false;

@@ -11,6 +11,7 @@
 #include "runtime/state_dumps.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
+#include "world/helpers.h"
 #include "world/predict.h"
 #include "world/sensoric.h"
 
@@ -181,7 +182,10 @@ void update_self_from_body(const sense_body_info& report) {
   me.effort = report.effort;
   me.view_quality = report.view_quality;
   me.view_width = report.view_width;
-  me.head_angle = report.head_angle * deg;
+  // The server keeps its neck inside the neck's range and reports it
+  // there; an angle beyond it is no neck's, and the neck turns and the
+  // directions of every see are measured from it.
+  me.head_angle = dmax(sp.min_neck_dir, dmin(report.head_angle * deg, sp.max_neck_dir));
 }
 
 void reset_body_sense() { same_time_count = 0; }

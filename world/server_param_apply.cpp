@@ -62,6 +62,13 @@ enum wire : int {
   W_DROP_TIME = 103,
 };
 
+// The server's turns and neck angles in radians. One beyond a half turn
+// either way is no server's, and its products with every moment and its
+// degrees on the wire would overflow: the previous one stays.
+double angle_taken(double degrees, double previous) {
+  return std::fabs(degrees) <= 180 ? degrees * deg : previous;
+}
+
 void line_int(const char* label, int value) {
   trace_text(label);
   trace_int(value);
@@ -178,12 +185,12 @@ void apply_server_param_info(const server_param_info& info) {
   p.kick_rate = d(W_KICK_RATE);
   p.max_power = d(W_MAX_POWER);
   p.min_power = d(W_MIN_POWER);
-  p.max_moment = d(W_MAX_MOMENT) * deg;
-  p.min_moment = d(W_MIN_MOMENT) * deg;
-  p.max_neck_moment = d(W_MAX_NECK_MOMENT) * deg;
-  p.min_neck_moment = d(W_MIN_NECK_MOMENT) * deg;
-  p.max_neck_dir = d(W_MAX_NECK_DIR) * deg;
-  p.min_neck_dir = d(W_MIN_NECK_DIR) * deg;
+  p.max_moment = angle_taken(d(W_MAX_MOMENT), p.max_moment);
+  p.min_moment = angle_taken(d(W_MIN_MOMENT), p.min_moment);
+  p.max_neck_moment = angle_taken(d(W_MAX_NECK_MOMENT), p.max_neck_moment);
+  p.min_neck_moment = angle_taken(d(W_MIN_NECK_MOMENT), p.min_neck_moment);
+  p.max_neck_dir = angle_taken(d(W_MAX_NECK_DIR), p.max_neck_dir);
+  p.min_neck_dir = angle_taken(d(W_MIN_NECK_DIR), p.min_neck_dir);
   p.catch_area_length = d(W_CATCH_AREA_LENGTH);
   p.catch_area_width = d(W_CATCH_AREA_WIDTH);
   p.max_moves = i(W_MAX_MOVES);

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 
 #include "alloc_counter.h"
 #include "link/playmode.h"
+#include "play/estimators.h"
 #include "play/kick_cycle.h"
 #include "play/multikick.h"
 #include "play/play_world.h"
@@ -92,6 +94,39 @@ TEST(TimeToShoot, CachedWithinTheCycleInPlayOnOnly) {
   agent_record.current_time = TEST_TIME + 1;
   EXPECT_EQ(Time_to_shoot(), 11);
 }
+
+struct ExtremeServerCase {
+  const char* name;
+  void (*set)(server_params_t&);
+};
+void PrintTo(const ExtremeServerCase& c, std::ostream* os) { *os << c.name; }
+
+class TimeToShootWithExtremeServer : public ::testing::TestWithParam<ExtremeServerCase> {};
+
+// Server values no sound server sends put the opponent's reach time, or
+// the tackle's penalty taken from it, beyond any count of cycles: the
+// opponent 4.5 m from a still ball then never comes.
+TEST_P(TimeToShootWithExtremeServer, OpponentNeverComes) {
+  play_world();
+  see_goalposts();
+  place_ball({0.5, 0});
+  place_opponent({5, 0});
+  GetParam().set(server_params);
+  EXPECT_EQ(Time_to_shoot(), count_bound);
+  EXPECT_EQ(shoot_time_cache.value, count_bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeToShoot, TimeToShootWithExtremeServer,
+    ::testing::Values(
+        // The penalty (2.5 - reach) / speed is -1e308.
+        ExtremeServerCase{"KickReachBeyondAnyPitch", [](server_params_t& p) { p.kickable = 1e308; }},
+        // Every dash slows him: after 100 cycles he is 1.6e30 m farther.
+        ExtremeServerCase{"AccelerationBackward",
+                          [](server_params_t& p) { p.player_max_accel = -1e30; }},
+        // So does a full dash of -1e30 power.
+        ExtremeServerCase{"FullPowerBackward", [](server_params_t& p) { p.max_power = -1e30; }}),
+    [](const ::testing::TestParamInfo<ExtremeServerCase>& info) { return info.param.name; });
 
 // ---- sequences, one call per cycle, the ball moved in between ----
 

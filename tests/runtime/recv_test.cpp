@@ -318,9 +318,10 @@ void PrintTo(const BoundedTimeCase& c, std::ostream* os) { *os << c.name; }
 class RecvBoundedTime : public RecvCycleTest,
                         public ::testing::WithParamInterface<BoundedTimeCase> {};
 
-// A see or body report with a negative time, or more than 100 cycles past
-// the last body report (before the first: any time not negative), is
-// dropped before it sets any time, arms the timer or starts a cycle.
+// A see or body report with a negative time, a time beyond any game
+// (above ten million cycles), or more than 100 cycles past the last body
+// report (before the first: any time of a game), is dropped before it sets
+// any time, arms the timer or starts a cycle.
 TEST_P(RecvBoundedTime, OutOfRangeTimesAreDropped) {
   const BoundedTimeCase& c = GetParam();
   for (const std::string& d : c.datagrams) send_datagram(d);
@@ -348,6 +349,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A rejoining player meets a game long under way.
         BoundedTimeCase{"SeeBeforeAnyBodyReportAnyTime", {see_at(3000)}, 0, 3000, nullptr, true},
         BoundedTimeCase{"FirstBodyReportAnyTime", {body_report(5000)}, 5000, 0, nullptr, true},
+        // Nothing before it bounds the first time; its later sums would
+        // overflow.
+        BoundedTimeCase{"FirstBodyReportBeyondAnyGame", {body_report(2147483647)}, 0, 0,
+                        "WARNING> Recv_msg: sense_body time 2147483647 out of range (body time "
+                        "0), dropped.\n",
+                        false},
+        BoundedTimeCase{"SeeBeforeAnyBodyReportBeyondAnyGame", {see_at(10000001)}, 0, 0,
+                        "WARNING> Recv_msg: see time 10000001 out of range (body time 0), "
+                        "dropped.\n",
+                        false},
+        BoundedTimeCase{"FirstBodyReportAtTheLastTimeOfAnyGame", {body_report(10000000)},
+                        10000000, 0, nullptr, true},
+        BoundedTimeCase{"BodyReportsUpToTheLastTimeOfAnyGame",
+                        {body_report(9999950), body_report(10000001), body_report(10000000)},
+                        10000000, 0,
+                        "WARNING> Recv_msg: sense_body time 10000001 out of range (body time "
+                        "9999950), dropped.\n",
+                        true},
         // The corrupted see would have stopped the next one.
         BoundedTimeCase{"SeeFarAheadThenASoundOne", {body_report(10), see_at(111), see_at(11)},
                         10, 11,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "link/parser.h"
@@ -252,5 +253,45 @@ TEST_F(BodySenseTest, ReportedBodyValuesAreTakenOver) {
   // The prediction ran on the world of before: prev_field holds it.
   EXPECT_EQ(prev_field.ball.time, UNKNOWN_TIME);
 }
+
+struct HeadAngleCase {
+  const char* name;
+  const char* reported;  // the report's head angle, degrees
+  double max_neck_deg;   // the server's neck range, symmetric
+  double taken_deg;
+};
+void PrintTo(const HeadAngleCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportedHeadAngle : public BodySenseTest,
+                          public ::testing::WithParamInterface<HeadAngleCase> {};
+
+// The server reports its neck inside the neck's range; an angle beyond it
+// is put on the nearest edge of that range, so that neck turns and see
+// directions measured from it stay sound.
+TEST_P(ReportedHeadAngle, StaysInTheNecksRange) {
+  const HeadAngleCase& c = GetParam();
+  constexpr double deg = 3.14159265358979323846 / 180;
+  server_params.max_neck_dir = c.max_neck_deg * deg;
+  server_params.min_neck_dir = -c.max_neck_deg * deg;
+  std::string text =
+      std::string("(sense_body 10 (view_mode high normal) (stamina 3500 0.9) (speed 0 0) "
+                  "(head_angle ") +
+      c.reported +
+      ") (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0))";
+  ASSERT_EQ(parse_message(text.data(), current_message(), "mine"), 1) << text;
+  process_sense_body();
+  EXPECT_NEAR(agent_record.head_angle, c.taken_deg * deg, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BodySense, ReportedHeadAngle,
+    ::testing::Values(HeadAngleCase{"InsideTheRange", "-29", 90, -29},
+                      HeadAngleCase{"OnTheUpperEdge", "90", 90, 90},
+                      HeadAngleCase{"OnTheLowerEdge", "-90", 90, -90},
+                      HeadAngleCase{"JustBeyondTheUpperEdge", "91", 90, 90},
+                      HeadAngleCase{"FarBeyondTheLowerEdge", "-1e308", 90, -90},
+                      HeadAngleCase{"FarBeyondTheUpperEdge", "1e308", 90, 90},
+                      HeadAngleCase{"BeyondTheServersNarrowerRange", "75", 60, 60}),
+    [](const ::testing::TestParamInfo<HeadAngleCase>& info) { return info.param.name; });
 
 }  // namespace

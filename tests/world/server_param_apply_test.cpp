@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,5 +243,47 @@ TEST_F(ServerParamApplyTest, ReachDistancesAreQuantisedWithTheNewStep) {
     EXPECT_NEAR(server_params.player_collide_dist, c.player_collide, 1e-12);
   }
 }
+
+struct AngleCase {
+  const char* name;
+  int position;         // wire position of the angle
+  const char* earlier;  // its value in an earlier message, or none
+  const char* value;
+  double server_params_t::*member;
+  double taken_deg;
+};
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerAngle : public ServerParamApplyTest, public ::testing::WithParamInterface<AngleCase> {};
+
+// A turn or neck angle of more than a half turn either way is not taken:
+// the one before it (the default, or an earlier message's) stays.
+TEST_P(ServerAngle, TakenWithinAHalfTurn) {
+  const AngleCase& c = GetParam();
+  if (c.earlier) {
+    set(c.position, c.earlier);
+    apply();
+  }
+  set(c.position, c.value);
+  apply();
+  EXPECT_NEAR(server_params.*c.member, c.taken_deg * pi / 180, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerParamApply, ServerAngle,
+    ::testing::Values(
+        AngleCase{"MaxMomentOnAHalfTurn", 40, nullptr, "180", &server_params_t::max_moment, 180},
+        AngleCase{"MinMomentFarBeyond", 41, nullptr, "1e308", &server_params_t::min_moment, -180},
+        AngleCase{"MaxNeckMomentInside", 42, nullptr, "120", &server_params_t::max_neck_moment,
+                  120},
+        AngleCase{"MinNeckMomentJustBeyond", 43, nullptr, "-180.5",
+                  &server_params_t::min_neck_moment, -180},
+        AngleCase{"MaxNeckDirBeyondKeepsTheDefault", 44, nullptr, "181",
+                  &server_params_t::max_neck_dir, 90},
+        AngleCase{"MinNeckDirFarBeyond", 45, nullptr, "-1e308", &server_params_t::min_neck_dir,
+                  -90},
+        AngleCase{"MaxNeckDirBeyondKeepsAnEarlierMessages", 44, "60", "200",
+                  &server_params_t::max_neck_dir, 60}),
+    [](const ::testing::TestParamInfo<AngleCase>& info) { return info.param.name; });
 
 }  // namespace
