@@ -36,7 +36,7 @@ constexpr double pi = std::numbers::pi;
 // stores the distance -1, no length to measure from).
 polar own_goal_vector() {
   const goalpost& g = field.our_goal;
-  return g.time == field.view_time && g.polar.dist >= 0 ? g.polar : glob2polar(g.pos);
+  return goal_seen_now(g) ? g.polar : glob2polar(g.pos);
 }
 
 // The view width as an index 0 narrow, 1 normal, 2 wide.

@@ -22,6 +22,7 @@
 #include "world/hear.h"
 #include "world/helpers.h"
 #include "world/neck.h"
+#include "world/pitch.h"
 #include "world/queries.h"
 
 after_catch_state_t after_catch_state;
@@ -68,21 +69,6 @@ void walk_back_blind() {
     com_turn_toward(goal.polar.dir);
   }
   me.now_decide = 1;
-}
-
-// The server lets the goalie catch wherever he stands, as long as the ball
-// lies in his own penalty area, counted out to the ball's edge.
-bool ball_in_own_catch_area() {
-  const double r = server_params.ball_size;
-  const point b = field.ball.pos;
-  return point_in_rect(b.x, b.y, -52.5 - r, -20.16 - r, -36 + r, 20.16 + r) != 0;
-}
-
-// The own goal as a relative point; one seen by its direction only has no
-// distance, so it is taken where it stands.
-polar own_goal_point() {
-  const goalpost& g = field.our_goal;
-  return g.polar.dist < 0 ? glob2polar(g.pos) : g.polar;
 }
 
 }  // namespace
@@ -272,7 +258,7 @@ int one_by_one() {
   const double to_track = point_distance(me.pos, M);
   if (to_track >= pms &&
       (field.ball.polar.dist <= 2.5 * sp.ball_max_speed ||
-       count_opponents_in_rect_ahead(-52.5, -zone_y, zone_x, zone_y, own_goal_point()) > 1)) {
+       count_opponents_in_rect_ahead(-52.5, -zone_y, zone_x, zone_y, goal_vector(field.our_goal)) > 1)) {
     go_to_xy(M, pms, pms, 1, m, 0);
     return 0;
   }
@@ -380,7 +366,9 @@ point calc_one_by_one(double* angle) {
 void goalie_catch_or_clear() {
   const server_params_t& sp = server_params;
   const ball_t& ball = field.ball;
-  if (ball_in_own_catch_area() && com_catch(ball.polar.dir)) return;
+  // The server lets the goalie catch wherever he stands, as long as the
+  // ball lies in his own penalty area, counted out to the ball's edge.
+  if (in_own_penalty_area(ball.pos, sp.ball_size) && com_catch(ball.polar.dir)) return;
   if (ball.polar.dist <= sp.kickable) {
     shootout();
     return;

@@ -26,14 +26,6 @@ constexpr double pi = std::numbers::pi;
 
 double shootable() { return agent_record.current_formation->Shootable; }
 
-// Seen at the last see with its distance: a goal seen by its direction only
-// (distance -1) gives no usable vector.
-bool seen_now(const goalpost& g) { return g.time == field.view_time && g.polar.dist >= 0; }
-
-// The stored vector of a goal, or the one to its fixed place when its
-// distance is unknown.
-polar usable_polar(const goalpost& g) { return g.polar.dist < 0 ? glob2polar(g.pos) : g.polar; }
-
 // Whether the three records of the goal mouth are, together, younger than
 // the given number of cycles.
 int goal_mouth_age() {
@@ -66,21 +58,21 @@ polar shoot_vector() {
 
   polar pc, pl, pr;
   point C, L, R;
-  if (seen_now(field.opp_goal)) {
+  if (goal_seen_now(field.opp_goal)) {
     pc = field.opp_goal.polar;
     C = polar2glob(pc);
   } else {
     C = field.opp_goal.pos;
     pc = glob2polar(C);
   }
-  if (seen_now(field.opp_left_post)) {
+  if (goal_seen_now(field.opp_left_post)) {
     pl = field.opp_left_post.polar;
     L = polar2glob(pl);
   } else {
     L = {C.x, C.y - half_goal};
     pl = glob2polar(L);
   }
-  if (seen_now(field.opp_right_post)) {
+  if (goal_seen_now(field.opp_right_post)) {
     pr = field.opp_right_post.polar;
     R = polar2glob(pr);
   } else {
@@ -130,7 +122,7 @@ polar shoot_vector() {
     const double go = field.opp_goal.polar.dir;
     if (goal_mouth_age() < 7 && std::fabs(go + me.body_dir) < pi / 4) {
       if (tracing) trace_text("Shoot to goal center.\n");
-      vector = usable_polar(field.opp_goal);
+      vector = goal_vector(field.opp_goal);
       reserve = half_goal;
     } else {
       const bool left = !(pl.dist > pr.dist);

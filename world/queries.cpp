@@ -51,6 +51,10 @@ bool is_place(polar p) { return p.dist >= 0 && p.dist <= 210 && !unknown_dir(p.d
 
 bool located(const player_record& r) { return r.time != UNKNOWN_TIME && is_place(r.polar); }
 
+bool goal_seen_now(const goalpost& g) { return g.time == field.view_time && g.polar.dist >= 0; }
+
+polar goal_vector(const goalpost& g) { return g.polar.dist < 0 ? glob2polar(g.pos) : g.polar; }
+
 double player_reach_time(const player_record* p, double dist, double dir) {
   const server_params_t& sp = server_params;
   const double reach = reach_of(*p);

@@ -19,6 +19,12 @@
 // emptied, and seen with a distance (not only by its direction, whose
 // error vector would make him look nearest of all).
 bool located(const player_record& r);
+// A goal or post seen at the last see with its distance; one seen by its
+// direction only (distance -1) gives no vector to measure from.
+bool goal_seen_now(const goalpost& g);
+// The stored vector of a goal or post, or the one to its fixed place when
+// its distance is unknown.
+polar goal_vector(const goalpost& g);
 
 // Cycles player p needs to come within his reach (catch area for a goalie,
 // kick reach otherwise) of the point dist metres from p in direction dir.
