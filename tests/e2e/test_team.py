@@ -27,8 +27,7 @@ TEAM = "Meridian"   # team.conf's team
 OPPONENTS = [(50, 0), (36, -24), (36, -8), (36, 8), (36, 24),
              (20, -25), (20, -8), (20, 8), (20, 25), (8, -6), (8, 6)]
 
-# The report as each player's log holds it (the players' standard error
-# streams interleave).
+# The report as each player's log holds it.
 NOT_IN_TIME = re.compile(r"^NotInTime commands : (.*)$", re.M)
 DECISIONS = re.compile(r"^(Decide with ball|Decide free     ):.* /\s+(\d+)$", re.M)
 
@@ -58,9 +57,22 @@ class TeamTest(unittest.TestCase):
             modes = [mode for _, _, mode in server.modes()]
             kicks = [c for c in server.commands(side="l", name="kick")
                      if c.mode == "play_on" and c.result == "done"]
-        report = done.stderr
-        self.assertEqual(done.returncode, 0, report[-3000:])
-        self.assertEqual(report.count(" termination ok.\n"), 11, report[-3000:])
+        console = done.stdout + done.stderr
+        self.assertEqual(done.returncode, 0, console[-3000:])
+        # The console tells of each player once as it starts and once as it
+        # ends, and last of the whole team; each player's own output, its
+        # end-of-game report among it, is in a file of its own.
+        names = [name for _, name in team_conf_players(os.path.join(ROOT, "team.conf"))]
+        lines = done.stdout.splitlines()
+        for number, name in enumerate(names, start=1):
+            output = os.path.join(self.dir, "logs", f"{name}.out")
+            self.assertIn(f"start-team: started {name} (number {number}), output in {output}",
+                          lines)
+            self.assertIn(f"start-team: {name} (number {number}) ended with status 0", lines)
+            with open(output) as report:
+                self.assertEqual(report.read().count(" termination ok.\n"), 1, name)
+        self.assertEqual(lines[-1], "start-team: all 11 players ended well")
+        self.assertNotIn("termination ok.", console)
         with_ball, free = [], []
         for unum in range(1, 12):
             with open(os.path.join(self.dir, "logs", f"{TEAM}_{unum:02d}.log")) as log:
@@ -99,7 +111,7 @@ class TeamTest(unittest.TestCase):
             place_opponents(server, "r")
             env = dict(os.environ, AGENT_BIN=AGENT, TEAM_DIR=self.dir)
             team = subprocess.Popen([START_TEAM, "127.0.0.1", str(server.port)], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
             try:
                 everyone = server.wait_until(
                     lambda s: all(s.joined("l", n) for n in points), timeout=20)
@@ -110,7 +122,7 @@ class TeamTest(unittest.TestCase):
                 self.assertEqual(server.play_mode, "before_kick_off")
                 steps = server.steps
                 server.end_game()
-                _, report = team.communicate(timeout=30)
+                report, _ = team.communicate(timeout=30)
             finally:
                 if team.poll() is None:
                     team.kill()
