@@ -321,7 +321,14 @@ void simulator(int t) {
   ball_t& ball = field.ball;
   player_record* carrier = ball_carrier();
   polar offset{0, 0};
-  if (carrier != nullptr) offset = polar_sub(ball.polar, carrier->polar);
+  if (carrier != nullptr) {
+    offset = polar_sub(ball.polar, carrier->polar);
+    // The offset goes into the frame that the carrier's new polar will
+    // have: against the field the own direction turns only on an advancing
+    // step; in the body frame each moved object's polar is turned itself.
+    const bool frame_turns = body_dir_known() ? advance != 0 : moved(carrier->time, advance);
+    if (frame_turns) offset = polar_rotate_minus(offset, turn);
+  }
 
   if (moved(ball.time, advance)) simulate_ball(move, turn);
   if (ball.time != UNKNOWN_TIME) {

@@ -81,6 +81,32 @@ class PredictTest : public ::testing::Test {
     m.stamina = -1;
     return m;
   }
+
+  // A player relative to the agent (frame of the own body), moving at the
+  // global velocity vel; its place only while the own direction is known.
+  static void player_at(player_record& r, polar rel, point vel, int time = 10) {
+    r = player_record{};
+    r.time = time;
+    r.unum = -1;
+    r.polar = rel;
+    r.stamina = -1;
+    if (!unknown_dir(agent_record.body_dir)) {
+      r.pos = polar2glob(rel);
+      r.global_vel = vel;
+    }
+    r.vel_polar = global_vector_to_polar(vel, rel.dir);
+  }
+
+  // The ball at rest relative to the agent, last seen at time 10.
+  static void ball_at_polar(polar rel) {
+    ball_t& b = field.ball;
+    b = ball_t{};
+    b.time = 10;
+    b.conf = 7;
+    b.polar = rel;
+    if (!unknown_dir(agent_record.body_dir)) b.pos = polar2glob(rel);
+    b.vel_polar = {0, 0};
+  }
 };
 
 TEST_F(PredictTest, OwnBodyMovesAsTheServerModelSays) {
@@ -462,6 +488,52 @@ TEST_F(PredictTest, CarriedBallGoesWithItsCarrier) {
   simulator(11);
   EXPECT_NEAR(field.ball.polar.dist, 6.5, eps);
   EXPECT_DOUBLE_EQ(field.ball.pos.x, 5.5);
+}
+
+TEST_F(PredictTest, CarriedBallKeepsItsSideOfTheCarrierWhenTheAgentTurns) {
+  // A standing teammate at the ball, the ball 0.4 m beyond him: whatever
+  // the agent does with its own body, the ball stays where it is.
+  struct Case {
+    const char* name;
+    double turn;      // effective turn of the motor slot (0: no command)
+    bool body_known;  // the own direction
+    int view_time;    // 11: this cycle's see is already applied
+    double frame_turn;  // how far this step turns the agent's frame
+  };
+  const Case cases[] = {
+      {"half turn", pi, true, 10, pi},
+      {"quarter turn", pi / 2, true, 10, pi / 2},
+      {"no turn", 0, true, 10, 0},
+      // The own direction is not turned on a step after this cycle's see
+      // (that see already showed it), so neither are the polars.
+      {"half turn after this cycle's see", pi, true, 11, 0},
+      // In the body frame each polar is turned by the step itself.
+      {"half turn, own direction unknown", pi, false, 10, pi},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    if (!c.body_known) agent_record.body_dir = DIR_ERR;
+    field.view_time = c.view_time;
+    field.from_see = 0;
+    ball_at_polar({1.2, 0});
+    player_record& m = field.teammates[field.view_ours++];
+    player_at(m, {0.8, 0}, {0, 0});
+    TM1 = &m;
+    tm1_itime = 0;
+    if (c.turn != 0) command(CMD_TURN, c.turn);  // at rest the moment is the turn
+    simulator(11);
+    const ball_t& b = field.ball;
+    const double x = b.polar.dist * std::cos(b.polar.dir);
+    const double y = b.polar.dist * std::sin(b.polar.dir);
+    EXPECT_NEAR(x, 1.2 * std::cos(c.frame_turn), 0.05);
+    EXPECT_NEAR(y, -1.2 * std::sin(c.frame_turn), 0.05);
+    EXPECT_NEAR(b.polar.dist, 1.2, 0.05);
+    if (c.body_known) {
+      EXPECT_NEAR(b.pos.x, 1.2, 0.05);
+      EXPECT_NEAR(b.pos.y, 0, 0.05);
+    }
+  }
 }
 
 TEST_F(PredictTest, CommandMotion) {
