@@ -10,6 +10,7 @@
 #include "runtime/server_params.h"
 #include "world/body_model.h"
 #include "world/field.h"
+#include "world/hear.h"
 #include "world/helpers.h"
 #include "world/queries.h"
 #include "world/tracked.h"
@@ -29,8 +30,10 @@ bool moved(int time, int advance) {
 }
 
 // The player that carries the ball this cycle: an opponent or a teammate
-// that is at it now.
+// that is at it now. Nobody takes it from our goalie's hands: his own move
+// carries it.
 player_record* ball_carrier() {
+  if (goalie_caught || agent_record.behave == After_catch) return nullptr;
   if (OPP != nullptr && opp_itime == 0) return OPP;
   if (TM1 != nullptr && tm1_itime == 0) return TM1;
   return nullptr;

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "link/playmode.h"
 #include "play/goalie_behaviours.h"
 #include "play/race.h"
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/fresh_world.h"
+#include "world/hear.h"
 #include "world/tracked.h"
 
 namespace {
@@ -31,10 +33,17 @@ class PredictTest : public ::testing::Test {
     agent_record.current_time = 11;
     agent_record.behave = some_behaviour;
     init_field();
+    field.playmode = PM_PLAY_ON;  // a world in play unless a test says otherwise
     field.view_time = 10;
     field.time = 10;
-    TM1 = TM2 = OPP = nullptr;
-    tm1_itime = tm2_itime = opp_itime = my_itime = 100;
+    reset_race();
+    reset_hear();
+  }
+
+  void TearDown() override {
+    reset_race();
+    reset_hear();
+    reset_tracked_object();
   }
 
   static void command(int id, double a = 0, double b = 0) {
@@ -533,6 +542,46 @@ TEST_F(PredictTest, CarriedBallKeepsItsSideOfTheCarrierWhenTheAgentTurns) {
       EXPECT_NEAR(b.pos.x, 1.2, 0.05);
       EXPECT_NEAR(b.pos.y, 0, 0.05);
     }
+  }
+}
+
+TEST_F(PredictTest, NobodyTakesTheBallOurGoalieHolds) {
+  // A player beside the goalie who is first at the ball walks off at
+  // 0.4 m a cycle: the ball stays in the goalie's hands. (A standing one
+  // would show nothing: his offset puts the ball back where it was.)
+  struct Case {
+    const char* name;
+    bool opponent;  // else an unknown player
+    int caught;     // goalie_caught
+    bool after_catch;
+  };
+  const Case cases[] = {
+      {"unknown player, caught, after catch", false, 1, true},
+      {"opponent, caught, after catch", true, 1, true},
+      {"unknown player, caught", false, 1, false},
+      {"opponent, caught", true, 1, false},
+      // The after-catch's first run has cleared the flag.
+      {"unknown player, after catch", false, 0, true},
+      {"opponent, after catch", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    agent_record.goalie = 1;
+    agent_record.pos = {-38, 0};
+    goalie_caught = c.caught;
+    if (c.after_catch) agent_record.behave = After_catch;
+    ball_at_polar({0.6, 0});
+    player_record& p =
+        c.opponent ? field.opponents[field.view_opps++] : field.ufos[field.view_ufos++];
+    player_at(p, {0.3, 0.7}, {0.4 * std::cos(0.7), 0.4 * std::sin(0.7)});
+    OPP = &p;
+    opp_itime = 0;
+    simulator(11);
+    EXPECT_NEAR(field.ball.pos.x, -37.4, 0.05);
+    EXPECT_NEAR(field.ball.pos.y, 0, 0.05);
+    EXPECT_NEAR(field.ball.polar.dist, 0.6, 0.05);
+    EXPECT_NEAR(field.ball.polar.dir, 0, 0.05);
   }
 }
 
