@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "link/playmode.h"
 #include "play/goalie_behaviours.h"
 #include "play/race.h"
 #include "runtime/agent_record.h"
@@ -30,9 +31,11 @@ bool moved(int time, int advance) {
 }
 
 // The player that carries the ball this cycle: an opponent or a teammate
-// that is at it now. Nobody takes it from our goalie's hands: his own move
-// carries it.
+// that is at it now. Nobody takes it from our goalie's hands (his own move
+// carries it), and outside play_on the ball lies where the referee put it
+// until it is kicked.
 player_record* ball_carrier() {
+  if (field.playmode != PM_PLAY_ON) return nullptr;
   if (goalie_caught || agent_record.behave == After_catch) return nullptr;
   if (OPP != nullptr && opp_itime == 0) return OPP;
   if (TM1 != nullptr && tm1_itime == 0) return TM1;

@@ -538,6 +538,7 @@ TEST_F(PredictTest, CarriedBallKeepsItsSideOfTheCarrierWhenTheAgentTurns) {
     EXPECT_NEAR(x, 1.2 * std::cos(c.frame_turn), 0.05);
     EXPECT_NEAR(y, -1.2 * std::sin(c.frame_turn), 0.05);
     EXPECT_NEAR(b.polar.dist, 1.2, 0.05);
+    EXPECT_TRUE(unknown_dir(b.vel_polar.dir));  // carried, not rolled
     if (c.body_known) {
       EXPECT_NEAR(b.pos.x, 1.2, 0.05);
       EXPECT_NEAR(b.pos.y, 0, 0.05);
@@ -582,6 +583,55 @@ TEST_F(PredictTest, NobodyTakesTheBallOurGoalieHolds) {
     EXPECT_NEAR(field.ball.pos.y, 0, 0.05);
     EXPECT_NEAR(field.ball.polar.dist, 0.6, 0.05);
     EXPECT_NEAR(field.ball.polar.dir, 0, 0.05);
+  }
+}
+
+TEST_F(PredictTest, BallOfARestartLiesWhereTheRefereePutIt) {
+  // The taker beside the ball; a player just behind him, taken for an
+  // opponent first at the ball, walks at 0.38 m a cycle (and is taken to
+  // run for the ball at full power). Only in play_on does he carry it.
+  struct Case {
+    const char* name;
+    int playmode;
+    point ball_vel;  // global
+    bool carried;
+  };
+  const Case cases[] = {
+      {"free kick", PM_FREE_KICK_L, {0, 0}, false},
+      {"kick in", PM_KICK_IN_L, {0, 0}, false},
+      // Its own velocity still moves it.
+      {"free kick, ball rolling", PM_FREE_KICK_L, {0.2, 0.1}, false},
+      {"play on", PM_PLAY_ON, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    field.playmode = c.playmode;
+    agent_record.pos = {-27, 3};
+    ball_at_polar({0.6, -0.3});
+    field.ball.global_vel = c.ball_vel;
+    field.ball.vel_polar = global_vector_to_polar(c.ball_vel, field.ball.polar.dir);
+    player_record& p = field.opponents[field.view_opps++];
+    player_at(p, {0.3, pi - 0.3}, {-0.38, 0});
+    p.from_ufo = 1;
+    OPP = &p;
+    opp_itime = 0;
+    const point ball_before = field.ball.pos;
+    const point from_player = {ball_before.x - p.pos.x, ball_before.y - p.pos.y};
+    simulator(11);
+    const point b = field.ball.pos;
+    if (c.carried) {
+      EXPECT_NEAR(b.x - p.pos.x, from_player.x, 0.05);
+      EXPECT_NEAR(b.y - p.pos.y, from_player.y, 0.05);
+      EXPECT_GT(point_distance(b, ball_before), 0.5);
+    } else {
+      EXPECT_NEAR(b.x, ball_before.x + c.ball_vel.x, 0.05);
+      EXPECT_NEAR(b.y, ball_before.y + c.ball_vel.y, 0.05);
+    }
+    // Its polar tells the same place.
+    const point from_polar = polar2glob(field.ball.polar);
+    EXPECT_NEAR(from_polar.x, b.x, 1e-6);
+    EXPECT_NEAR(from_polar.y, b.y, 1e-6);
   }
 }
 
