@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "link/playmode.h"
 #include "play/goalie_behaviours.h"
 #include "play/race.h"
 #include "runtime/agent_record.h"
@@ -10,6 +11,7 @@
 #include "runtime/server_params.h"
 #include "world/body_model.h"
 #include "world/field.h"
+#include "world/hear.h"
 #include "world/helpers.h"
 #include "world/queries.h"
 #include "world/tracked.h"
@@ -29,8 +31,12 @@ bool moved(int time, int advance) {
 }
 
 // The player that carries the ball this cycle: an opponent or a teammate
-// that is at it now.
+// that is at it now. Nobody takes it from our goalie's hands (his own move
+// carries it), and outside play_on the ball lies where the referee put it
+// until it is kicked.
 player_record* ball_carrier() {
+  if (field.playmode != PM_PLAY_ON) return nullptr;
+  if (goalie_caught || agent_record.behave == After_catch) return nullptr;
   if (OPP != nullptr && opp_itime == 0) return OPP;
   if (TM1 != nullptr && tm1_itime == 0) return TM1;
   return nullptr;
@@ -321,7 +327,14 @@ void simulator(int t) {
   ball_t& ball = field.ball;
   player_record* carrier = ball_carrier();
   polar offset{0, 0};
-  if (carrier != nullptr) offset = polar_sub(ball.polar, carrier->polar);
+  if (carrier != nullptr) {
+    offset = polar_sub(ball.polar, carrier->polar);
+    // The offset goes into the frame that the carrier's new polar will
+    // have: against the field the own direction turns only on an advancing
+    // step; in the body frame each moved object's polar is turned itself.
+    const bool frame_turns = body_dir_known() ? advance != 0 : moved(carrier->time, advance);
+    if (frame_turns) offset = polar_rotate_minus(offset, turn);
+  }
 
   if (moved(ball.time, advance)) simulate_ball(move, turn);
   if (ball.time != UNKNOWN_TIME) {

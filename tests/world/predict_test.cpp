@@ -5,12 +5,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "link/playmode.h"
 #include "play/goalie_behaviours.h"
 #include "play/race.h"
 #include "runtime/agent_record.h"
 #include "runtime/server_params.h"
 #include "world/field.h"
 #include "world/fresh_world.h"
+#include "world/hear.h"
 #include "world/tracked.h"
 
 namespace {
@@ -31,10 +33,17 @@ class PredictTest : public ::testing::Test {
     agent_record.current_time = 11;
     agent_record.behave = some_behaviour;
     init_field();
+    field.playmode = PM_PLAY_ON;  // a world in play unless a test says otherwise
     field.view_time = 10;
     field.time = 10;
-    TM1 = TM2 = OPP = nullptr;
-    tm1_itime = tm2_itime = opp_itime = my_itime = 100;
+    reset_race();
+    reset_hear();
+  }
+
+  void TearDown() override {
+    reset_race();
+    reset_hear();
+    reset_tracked_object();
   }
 
   static void command(int id, double a = 0, double b = 0) {
@@ -80,6 +89,32 @@ class PredictTest : public ::testing::Test {
     m.vel_polar = global_vector_to_polar(vel, m.polar.dir);
     m.stamina = -1;
     return m;
+  }
+
+  // A player relative to the agent (frame of the own body), moving at the
+  // global velocity vel; its place only while the own direction is known.
+  static void player_at(player_record& r, polar rel, point vel, int time = 10) {
+    r = player_record{};
+    r.time = time;
+    r.unum = -1;
+    r.polar = rel;
+    r.stamina = -1;
+    if (!unknown_dir(agent_record.body_dir)) {
+      r.pos = polar2glob(rel);
+      r.global_vel = vel;
+    }
+    r.vel_polar = global_vector_to_polar(vel, rel.dir);
+  }
+
+  // The ball at rest relative to the agent, last seen at time 10.
+  static void ball_at_polar(polar rel) {
+    ball_t& b = field.ball;
+    b = ball_t{};
+    b.time = 10;
+    b.conf = 7;
+    b.polar = rel;
+    if (!unknown_dir(agent_record.body_dir)) b.pos = polar2glob(rel);
+    b.vel_polar = {0, 0};
   }
 };
 
@@ -462,6 +497,142 @@ TEST_F(PredictTest, CarriedBallGoesWithItsCarrier) {
   simulator(11);
   EXPECT_NEAR(field.ball.polar.dist, 6.5, eps);
   EXPECT_DOUBLE_EQ(field.ball.pos.x, 5.5);
+}
+
+TEST_F(PredictTest, CarriedBallKeepsItsSideOfTheCarrierWhenTheAgentTurns) {
+  // A standing teammate at the ball, the ball 0.4 m beyond him: whatever
+  // the agent does with its own body, the ball stays where it is.
+  struct Case {
+    const char* name;
+    double turn;      // effective turn of the motor slot (0: no command)
+    bool body_known;  // the own direction
+    int view_time;    // 11: this cycle's see is already applied
+    double frame_turn;  // how far this step turns the agent's frame
+  };
+  const Case cases[] = {
+      {"half turn", pi, true, 10, pi},
+      {"quarter turn", pi / 2, true, 10, pi / 2},
+      {"no turn", 0, true, 10, 0},
+      // The own direction is not turned on a step after this cycle's see
+      // (that see already showed it), so neither are the polars.
+      {"half turn after this cycle's see", pi, true, 11, 0},
+      // In the body frame each polar is turned by the step itself.
+      {"half turn, own direction unknown", pi, false, 10, pi},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    if (!c.body_known) agent_record.body_dir = DIR_ERR;
+    field.view_time = c.view_time;
+    field.from_see = 0;
+    ball_at_polar({1.2, 0});
+    player_record& m = field.teammates[field.view_ours++];
+    player_at(m, {0.8, 0}, {0, 0});
+    TM1 = &m;
+    tm1_itime = 0;
+    if (c.turn != 0) command(CMD_TURN, c.turn);  // at rest the moment is the turn
+    simulator(11);
+    const ball_t& b = field.ball;
+    const double x = b.polar.dist * std::cos(b.polar.dir);
+    const double y = b.polar.dist * std::sin(b.polar.dir);
+    EXPECT_NEAR(x, 1.2 * std::cos(c.frame_turn), 0.05);
+    EXPECT_NEAR(y, -1.2 * std::sin(c.frame_turn), 0.05);
+    EXPECT_NEAR(b.polar.dist, 1.2, 0.05);
+    EXPECT_TRUE(unknown_dir(b.vel_polar.dir));  // carried, not rolled
+    if (c.body_known) {
+      EXPECT_NEAR(b.pos.x, 1.2, 0.05);
+      EXPECT_NEAR(b.pos.y, 0, 0.05);
+    }
+  }
+}
+
+TEST_F(PredictTest, NobodyTakesTheBallOurGoalieHolds) {
+  // A player beside the goalie who is first at the ball walks off at
+  // 0.4 m a cycle: the ball stays in the goalie's hands. (A standing one
+  // would show nothing: his offset puts the ball back where it was.)
+  struct Case {
+    const char* name;
+    bool opponent;  // else an unknown player
+    int caught;     // goalie_caught
+    bool after_catch;
+  };
+  const Case cases[] = {
+      {"unknown player, caught, after catch", false, 1, true},
+      {"opponent, caught, after catch", true, 1, true},
+      {"unknown player, caught", false, 1, false},
+      {"opponent, caught", true, 1, false},
+      // The after-catch's first run has cleared the flag.
+      {"unknown player, after catch", false, 0, true},
+      {"opponent, after catch", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    agent_record.goalie = 1;
+    agent_record.pos = {-38, 0};
+    goalie_caught = c.caught;
+    if (c.after_catch) agent_record.behave = After_catch;
+    ball_at_polar({0.6, 0});
+    player_record& p =
+        c.opponent ? field.opponents[field.view_opps++] : field.ufos[field.view_ufos++];
+    player_at(p, {0.3, 0.7}, {0.4 * std::cos(0.7), 0.4 * std::sin(0.7)});
+    OPP = &p;
+    opp_itime = 0;
+    simulator(11);
+    EXPECT_NEAR(field.ball.pos.x, -37.4, 0.05);
+    EXPECT_NEAR(field.ball.pos.y, 0, 0.05);
+    EXPECT_NEAR(field.ball.polar.dist, 0.6, 0.05);
+    EXPECT_NEAR(field.ball.polar.dir, 0, 0.05);
+  }
+}
+
+TEST_F(PredictTest, BallOfARestartLiesWhereTheRefereePutIt) {
+  // The taker beside the ball; a player just behind him, taken for an
+  // opponent first at the ball, walks at 0.38 m a cycle (and is taken to
+  // run for the ball at full power). Only in play_on does he carry it.
+  struct Case {
+    const char* name;
+    int playmode;
+    point ball_vel;  // global
+    bool carried;
+  };
+  const Case cases[] = {
+      {"free kick", PM_FREE_KICK_L, {0, 0}, false},
+      {"kick in", PM_KICK_IN_L, {0, 0}, false},
+      // Its own velocity still moves it.
+      {"free kick, ball rolling", PM_FREE_KICK_L, {0.2, 0.1}, false},
+      {"play on", PM_PLAY_ON, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    field.playmode = c.playmode;
+    agent_record.pos = {-27, 3};
+    ball_at_polar({0.6, -0.3});
+    field.ball.global_vel = c.ball_vel;
+    field.ball.vel_polar = global_vector_to_polar(c.ball_vel, field.ball.polar.dir);
+    player_record& p = field.opponents[field.view_opps++];
+    player_at(p, {0.3, pi - 0.3}, {-0.38, 0});
+    p.from_ufo = 1;
+    OPP = &p;
+    opp_itime = 0;
+    const point ball_before = field.ball.pos;
+    const point from_player = {ball_before.x - p.pos.x, ball_before.y - p.pos.y};
+    simulator(11);
+    const point b = field.ball.pos;
+    if (c.carried) {
+      EXPECT_NEAR(b.x - p.pos.x, from_player.x, 0.05);
+      EXPECT_NEAR(b.y - p.pos.y, from_player.y, 0.05);
+      EXPECT_GT(point_distance(b, ball_before), 0.5);
+    } else {
+      EXPECT_NEAR(b.x, ball_before.x + c.ball_vel.x, 0.05);
+      EXPECT_NEAR(b.y, ball_before.y + c.ball_vel.y, 0.05);
+    }
+    // Its polar tells the same place.
+    const point from_polar = polar2glob(field.ball.polar);
+    EXPECT_NEAR(from_polar.x, b.x, 1e-6);
+    EXPECT_NEAR(from_polar.y, b.y, 1e-6);
+  }
 }
 
 TEST_F(PredictTest, CommandMotion) {
