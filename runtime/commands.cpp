@@ -187,7 +187,21 @@ int com_catch(double direction) {
   command_slot& slot = agent_record.motor_command;
   if (slot.Command_ID != CMD_NONE || !is_finite(direction)) return 0;
   if (catchban > 0 || field.playmode != PM_PLAY_ON) return 0;
-  slot.catch_dir = norm_angle(direction);
+  direction = norm_angle(direction);
+  if (direction < min_catch_dir || direction > max_catch_dir) {
+    // The server reaches along the nearer edge instead; a ball that lies
+    // outside the catch area from there would only be missed, and the
+    // miss would still ban catching for the next cycles.
+    direction = clamp_to(direction, min_catch_dir, max_catch_dir);
+    const server_params_t& p = server_params;
+    const polar ball = field.ball.polar;
+    const double along = ball.dist * std::cos(ball.dir - direction);
+    const double across = ball.dist * std::sin(ball.dir - direction);
+    const bool inside = along >= 0 && along <= p.catch_area_length &&
+                        std::fabs(across) <= 0.5 * p.catch_area_width;
+    if (!inside) return 0;
+  }
+  slot.catch_dir = direction;
   catchban = server_params.catch_ban_cycle;
   slot.Command_ID = CMD_CATCH;
   return 1;

@@ -20,7 +20,9 @@ int com_turn_toward(double angle);
 // kicked into the own body and an opponent that reaches the ball now.
 int com_kick(double power, double direction);
 // direction in radians relative to the body; only in play_on and not
-// while a catch ban runs.
+// while a catch ban runs. One beyond the server's catch directions is
+// turned to the nearer edge, and taken only when the ball lies in the
+// catch area along that edge.
 int com_catch(double direction);
 // angle in radians; the neck stays within its range.
 int com_turn_neck(double angle);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 #include "link/connection.h"
 
@@ -51,6 +52,12 @@ struct server_params_t {
   double max_neck_dir;
   double min_neck_dir;
 };
+
+// The catch directions (radians, relative to the body) that the current
+// server takes: it turns one beyond them to the nearer edge. The server's
+// own rule, not one of the values its server_param of protocol 7.0 carries.
+inline constexpr double min_catch_dir = -std::numbers::pi / 2;
+inline constexpr double max_catch_dir = std::numbers::pi / 2;
 
 struct server_link_t {
   connection_t connection;

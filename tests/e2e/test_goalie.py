@@ -12,8 +12,11 @@ lies, not where he stands: standing 0.1 m behind his goal line with the
 ball 0.7 m in front of him, inside the area, he catches and the referee
 gives him the free kick; standing inside his area with the same ball just
 beyond it, he sends no catch (the server would call a catch fault) and
-kicks the ball away instead."""
+kicks the ball away instead. Nor does he reach for a ball behind him: the
+server takes a catch no further round than a quarter turn either way,
+from where that ball lies out of the catch, so he kicks it away."""
 
+import math
 import os
 import re
 import tempfile
@@ -86,6 +89,11 @@ BALL_IN_AREA = (-52.0, 0.4)
 # but 0.5 m beyond the area's line and its ball's edge (x -35.915).
 IN_AREA = (-36.2, 0.0)
 BALL_BEYOND_AREA = (-35.4, 0.4)
+# The goalie inside his area facing the field, the ball at rest 0.9 m
+# behind him, 172 degrees to his right: from the quarter turn that the
+# server reaches at most, 0.89 m to the side of his catch.
+IN_FRONT_OF_GOAL = (-45.0, 0.0)
+BALL_BEHIND = (-45.0 + 0.9 * math.cos(math.radians(-172)), 0.9 * math.sin(math.radians(-172)))
 # Cycles allowed for the goalie to act on the ball in his reach.
 ACT_CYCLES = 15
 
@@ -163,6 +171,28 @@ class NoCatchOfABallBeyondTheAreaTest(unittest.TestCase):
         kicks = [c for c in self.game["commands"] if c.name == "kick" and c.result == "done"]
         self.assertTrue(kicks, body_commands(self.game))
         self.assertEqual(kicks[0].mode, "play_on")
+
+    def test_agent_ends_normally(self):
+        self.assertEqual(self.game["returncode"], 0, self.game["stderr"])
+
+
+class NoCatchOfABallBehindTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.game = run_ball_at_feet(IN_FRONT_OF_GOAL, BALL_BEHIND)
+
+    def test_reaches_no_further_round_than_the_server(self):
+        catches = [c for c in self.game["commands"] if c.name == "catch"]
+        self.assertFalse([c for c in catches if abs(float(c.args[0])) > 90],
+                         body_commands(self.game))
+
+    def test_kicks_the_ball_away_first(self):
+        # The kick may bring the ball round in front of him, to be caught.
+        body = [c for c in self.game["commands"]
+                if c.name in ("move", "dash", "turn", "kick", "catch")]
+        self.assertTrue(body, body_commands(self.game))
+        self.assertEqual((body[0].name, body[0].result, body[0].mode), ("kick", "done", "play_on"),
+                         body_commands(self.game))
 
     def test_agent_ends_normally(self):
         self.assertEqual(self.game["returncode"], 0, self.game["stderr"])

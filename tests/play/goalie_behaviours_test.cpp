@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "play/intercept.h"
 #include "play/motor_expect.h"
 #include "play/movement.h"
 #include "play/play_world.h"
@@ -486,7 +487,7 @@ struct CatchCase {
   polar ball;  // relative, degrees
   bool velocity_known;
   int command;
-  double value;  // catch or turn direction in degrees
+  double value;  // catch or turn direction in degrees, or dash power
   point velocity{0, 0};  // global; at rest unless given
 };
 
@@ -501,16 +502,23 @@ TEST_P(CatchOrClear, CatchesOnlyABallInItsArea) {
   catchban = c.catchban;
   place_ball(polar2glob({c.ball.dist, rad(c.ball.dir)}), c.velocity);
   if (!c.velocity_known) field.ball.vel_polar = {0, DIR_ERR};
-  for (int through_one_by_one = 0; through_one_by_one < 2; ++through_one_by_one) {
-    SCOPED_TRACE(through_one_by_one ? "one_by_one" : "goalie_catch_or_clear");
+  // Directly, and through the behaviours that hand the ball in reach to it.
+  const struct {
+    const char* name;
+    int (*run)();
+  } ways[] = {{"goalie_catch_or_clear", [] { goalie_catch_or_clear(); return 0; }},
+              {"one_by_one", one_by_one},
+              {"intercept_ball", intercept_ball}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
     agent_record.motor_command.Command_ID = CMD_NONE;
     catchban = c.catchban;
-    if (through_one_by_one) one_by_one();
-    else goalie_catch_or_clear();
+    way.run();
     ASSERT_EQ(motor().Command_ID, c.command);
     switch (c.command) {
       case CMD_CATCH: EXPECT_NEAR(motor().catch_dir, rad(c.value), 1e-9); break;
       case CMD_TURN: EXPECT_NEAR(motor().turn_moment, rad(c.value), 1e-9); break;
+      case CMD_DASH: EXPECT_NEAR(motor().dash_power, c.value, 1e-9); break;
       case CMD_KICK: EXPECT_STREQ(shoot_state.mode, "out"); break;
       default: break;
     }
@@ -543,6 +551,13 @@ const CatchCase catch_cases[] = {
     {"ball_just_inside_the_side_edge_catches", {-45, 19.7}, 0, {0.54, 90}, true, CMD_CATCH, 90},
     {"ball_just_beyond_the_side_edge_shoots_out", {-45, 19.7}, 0, {0.55, 90}, true, CMD_KICK, 0},
     {"ball_over_the_goal_line_shoots_out", {-53.1, 0}, 0, {0.5, 0}, true, CMD_KICK, 0},
+    // The server reaches no further round than a quarter turn either way:
+    // from there a ball behind him lies 0.89 m to the side, out of the
+    // catch, and the catch would only be missed and ban the next ones.
+    {"behind_at_foot_shoots_out", {-45, 0}, 0, {0.9, -172}, true, CMD_KICK, 0},
+    {"behind_beyond_the_kick_reach_backs_to_the_ball", {-45, 0}, 0, {1.5, -172}, true, CMD_DASH,
+     -100},
+    {"just_beyond_a_quarter_turn_catches_at_it", {-45, 0}, 0, {0.9, -95}, true, CMD_CATCH, -90},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reach, CatchOrClear, ::testing::ValuesIn(catch_cases),

@@ -163,6 +163,81 @@ TEST(Setters, AcceptOrRefuse) {
   }
 }
 
+// ---- the catch direction ----
+
+struct CatchDirCase {
+  const char* name;
+  polar ball;          // relative to the body, degrees
+  bool accepted;
+  double sent_dir;     // degrees, when accepted
+};
+
+void PrintTo(const CatchDirCase& c, std::ostream* os) { *os << c.name; }
+
+// The goalie in play_on with no catch ban, the defaults' catch area of
+// 2 x 1 m; the records it touches are put back afterwards.
+class CatchDirection : public ::testing::TestWithParam<CatchDirCase> {
+ protected:
+  void SetUp() override {
+    saved_agent = agent_record;
+    saved_field = field;
+    saved_link = server_link;
+    saved_ban = catchban;
+    set_default_server_params();
+    agent_record.goalie = 1;
+    agent_record.motor_command.Command_ID = CMD_NONE;
+    field.playmode = PM_PLAY_ON;
+    catchban = 0;
+  }
+  void TearDown() override {
+    agent_record = saved_agent;
+    field = saved_field;
+    server_link = saved_link;
+    catchban = saved_ban;
+  }
+  agent_record_t saved_agent;
+  field_t saved_field;
+  server_link_t saved_link;
+  int saved_ban = 0;
+};
+
+// A catch toward the ball: one beyond a quarter turn is reached for along
+// the nearer edge, and sent only when the ball lies in the area from there.
+TEST_P(CatchDirection, BeyondTheRangeOnlyWithTheBallInTheAreaAtItsEdge) {
+  const CatchDirCase& c = GetParam();
+  field.ball.time = 1;
+  field.ball.polar = {c.ball.dist, c.ball.dir * deg};
+  EXPECT_EQ(com_catch(c.ball.dir * deg), c.accepted ? 1 : 0);
+  if (c.accepted) {
+    EXPECT_EQ(motor().Command_ID, CMD_CATCH);
+    EXPECT_NEAR(motor().catch_dir, c.sent_dir * deg, 1e-12);
+    EXPECT_EQ(catchban, 5);
+  } else {
+    // No ban for a catch never sent; the slot is left for another command.
+    EXPECT_EQ(motor().Command_ID, CMD_NONE);
+    EXPECT_EQ(catchban, 0);
+    EXPECT_EQ(com_turn(1), 1);
+  }
+}
+
+// From the edge at -90 degrees the ball at (0.9, -172) lies 0.125 m along
+// and 0.891 m across (beyond 0.5); at (0.9, -95) 0.897 along and 0.078
+// across. At (2.1, -95) it is 2.09 m along, beyond the 2 m.
+const CatchDirCase catch_dir_cases[] = {
+    {"behind_on_the_right_refused", {0.9, -172}, false, 0},
+    {"just_beyond_the_right_edge_sent_at_it", {0.9, -95}, true, -90},
+    {"just_beyond_the_left_edge_sent_at_it", {0.9, 95}, true, 90},
+    {"behind_on_the_left_refused", {0.9, 172}, false, 0},
+    {"beyond_the_edge_and_the_area_length_refused", {2.1, -95}, false, 0},
+    {"within_the_range_as_asked", {0.9, 60}, true, 60},
+    {"at_the_edge_as_asked", {0.9, -90}, true, -90},
+    // Within the range the server reaches where it is asked to.
+    {"within_the_range_wherever_the_ball_lies", {5, 60}, true, 60},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setters, CatchDirection, ::testing::ValuesIn(catch_dir_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Setters, FirstDashOfTheCycleWins) {
   fresh_cycle();
   EXPECT_EQ(com_dash(50), 1);
