@@ -29,7 +29,7 @@ point tm1_intercept_pos;
 point tm2_intercept_pos;
 point opp_intercept_pos;
 point my_intercept_pos;
-race_cache who_control_cache = {-2, -2, 0, WWB_UNKNOWN};
+race_cache who_control_cache = {-2, -2, 0, WWB_UNKNOWN, 0};
 
 namespace {
 
@@ -79,6 +79,7 @@ int remember(int result) {
   who_control_cache.view_time = field.view_time;
   who_control_cache.revision = world_revision;
   who_control_cache.result = result;
+  who_control_cache.cross_outfield = cross_outfield;
   return result;
 }
 
@@ -327,6 +328,8 @@ int Who_control_ball() {
   if (cache.cycle == agent_record.current_time && cache.view_time == field.view_time &&
       cache.revision == world_revision) {
     if (tracing) trace_cached();
+    // A behaviour's own crossing since may have left the flag changed.
+    cross_outfield = cache.cross_outfield;
     return cache.result;
   }
 
@@ -429,6 +432,6 @@ void reset_race() {
   TM1 = TM2 = OPP = nullptr;
   tm1_itime = tm2_itime = opp_itime = my_itime = 100;
   tm1_intercept_pos = tm2_intercept_pos = opp_intercept_pos = my_intercept_pos = point{};
-  who_control_cache = {-2, -2, 0, WWB_UNKNOWN};
+  who_control_cache = {-2, -2, 0, WWB_UNKNOWN, 0};
   ball_path.known = false;
 }

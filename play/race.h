@@ -37,12 +37,14 @@ extern point opp_intercept_pos;
 extern point my_intercept_pos;
 
 // The last race: the cycle, see time and world revision it was computed
-// for (-2, -2 at start) and its result (12 at start).
+// for (-2, -2 at start), its result (12 at start) and what it told of the
+// ball's crossing out of the pitch (cross_outfield).
 struct race_cache {
   int cycle;
   int view_time;
   unsigned revision;
   int result;
+  int cross_outfield;
 };
 extern race_cache who_control_cache;
 

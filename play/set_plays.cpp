@@ -208,9 +208,17 @@ int kickin() {
     trace_newline();
   }
   if (me.now_decide) {
-    k = kickin_state_t{};
+    // Chosen anew right after a run of its own under the same play mode,
+    // the taker goes on with its restart: a teammate felt close behind asks
+    // for a new choice at every see, and a look-around begun again at each
+    // would never end. A restart that begins anew starts afresh.
+    const bool same_restart = (k.lastrun == me.current_time || k.lastrun == me.current_time - 1) &&
+                              k.lastmode == field.playmode;
+    if (!same_restart) k = kickin_state_t{};
     me.now_decide = 0;
   }
+  k.lastrun = me.current_time;
+  k.lastmode = field.playmode;
   if (ball_lost()) return search_ball();
 
   // A teammate nearer the ball takes over from the next cycle on; this

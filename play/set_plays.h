@@ -8,6 +8,8 @@ struct kickin_state_t {
   int Observed;  // the look-around is done
   int phase;     // step of the look-around
   int lasttime;  // view time of the last look step
+  int lastrun;   // current_time of the last run
+  int lastmode;  // play mode of the last run
 };
 extern kickin_state_t kickin_state;
 

@@ -318,14 +318,10 @@ int GetPassCandidate(const char* text, double) {
   point sender_pos{no_coordinate, no_coordinate};
   point pass_point{no_coordinate, no_coordinate};
   if (fits_layout(text, candidate_layout)) {
-    // Without the own direction the sender's place has no direction from
-    // the agent to store with it.
-    if (!own_body_dir_known()) {
-      if (tracing) trace_text("Self global coord not known, and info not valueable.\n");
-      return 0;
-    }
     sender = char_to_unum(text[1]);
-    sender_pos = point_of_chars(text + 2);
+    // Without the own direction the sender's place has no direction from
+    // the agent to store with it; the rest of the message needs none.
+    if (own_body_dir_known()) sender_pos = point_of_chars(text + 2);
     stamina = decode_char64(text[4], 0, server_params.max_stamina, no_stamina);
     candidate = char_to_unum(text[5]);
     pass_point = point_of_chars(text + 6);

@@ -417,6 +417,33 @@ TEST_F(RaceTest, CrossingOutOfThePitchIsForgottenByTheNextRace) {
   EXPECT_EQ(chosen[1], "intercept ball");
 }
 
+// A second race in the same cycle, see and world revision answers from its
+// cache, and with it what it found itself of the ball's crossing, whatever
+// a behaviour's crossing of another ball left in between.
+TEST_F(RaceTest, CachedRaceGivesBackItsOwnCrossing) {
+  const struct {
+    const char* label;
+    point me;
+    point ball;
+    point vel;
+    int crossing;
+  } cases[] = {
+      {"ball leaving the pitch", {40, 0}, {45, 0}, {2.5, 0}, 1},
+      {"ball staying on it", {0, 0}, {10, 0}, {-1, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    play_world(c.me, 0);
+    place_ball(c.ball, c.vel);
+    ++world_revision;
+    const int first = Who_control_ball();
+    ASSERT_EQ(cross_outfield, c.crossing);
+    cross_outfield = 1 - c.crossing;
+    EXPECT_EQ(Who_control_ball(), first);
+    EXPECT_EQ(cross_outfield, c.crossing);
+  }
+}
+
 // A speed limit below 0.01 is taken as none at all: nobody reaches a ball,
 // at once, where a count toward such a limit would run for seconds or
 // give counts no int holds.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/playmode.h"
+#include "play/decide.h"
 #include "play/dispatch.h"
 #include "play/formation.h"
 #include "play/motor_expect.h"
@@ -237,13 +238,92 @@ TEST_F(Kickin, RunByRunToThePass) {
 }
 
 TEST_F(Kickin, ChosenAnewTheLookAroundStartsAgain) {
-  kickin_state = {1, 0, 2, TEST_TIME};
+  kickin_state = {1, 0, 2, TEST_TIME, 0, 0};
   stand({-0.5, 0});
   agent_record.view_width = 1;
   kickin();
   EXPECT_EQ(kickin_state.phase, 0);
   EXPECT_EQ(kickin_state.Comed, 0);
   EXPECT_EQ(view_asked(), 2);
+}
+
+// Chosen anew right after a run of its own under the same play mode (a
+// held cycle of the same time counts too), the taker goes on with its
+// look-around; after a cycle without it, or under another play mode, it
+// starts afresh.
+TEST_F(Kickin, ChosenAnewRightAfterItsOwnRunGoesOn) {
+  // The view is wide already: a fresh start is at once in phase 1.
+  const struct {
+    const char* label;
+    int cycles_later;
+    int playmode;
+    int phase;
+  } cases[] = {
+      {"the next cycle, same play mode", 1, PM_FREE_KICK_L, 2},
+      {"a held cycle of the same time", 0, PM_FREE_KICK_L, 2},
+      {"a cycle without it in between", 2, PM_FREE_KICK_L, 1},
+      {"the next cycle, another restart", 1, PM_KICK_IN_L, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    stand({-0.5, 0});
+    agent_record.view_width = 2;
+    kickin();  // the choice: the look begins
+    ASSERT_EQ(kickin_state.phase, 1);
+    next_cycle(true);
+    kickin();  // a later see: half turn
+    ASSERT_EQ(kickin_state.phase, 2);
+    for (int i = 0; i < c.cycles_later; ++i) next_cycle(false);
+    field.playmode = c.playmode;
+    agent_record.now_decide = 1;
+    kickin();
+    EXPECT_EQ(kickin_state.phase, c.phase);
+    EXPECT_EQ(agent_record.now_decide, 0);
+  }
+}
+
+// The ball at the taker's foot behind him, a teammate felt close behind
+// who asks for a new choice at every see (every third cycle): through the
+// whole decision cycle the taker, chosen anew each time, turns half about
+// twice, back to the ball, and plays it.
+TEST_F(Kickin, ChosenAnewAtEverySeeStillLooksAroundAndKicks) {
+  const double ball_dir = -165 * deg;
+  place_ball(polar2glob(polar{0.4, ball_dir}));
+  stand({-5, 0.2}, 0);
+  agent_record.view_width = 2;
+  field.view_width_at_see = 2;
+  agent_record.behave = nullptr;
+  agent_record.now_decide = 1;
+  int half_turns = 0;
+  int run_of_kick = 0;
+  bool turned_to_ball = false;
+  for (int run = 1; run <= 12 && run_of_kick == 0; ++run) {
+    SCOPED_TRACE(run);
+    if (run > 1) {
+      ++agent_record.current_time;
+      field.time = agent_record.current_time;
+      if ((run - 1) % 3 == 0) {
+        field.view_time = agent_record.current_time;
+        agent_record.now_decide = 1;
+      }
+      ++world_revision;
+    }
+    Tick();
+    const command_slot& m = agent_record.motor_command;
+    if (m.Command_ID == CMD_KICK) {
+      run_of_kick = run;
+    } else if (m.Command_ID == CMD_TURN) {
+      if (std::fabs(m.turn_moment) > pi - 1e-9) ++half_turns;
+      else turned_to_ball = std::fabs(m.turn_moment - field.ball.polar.dir) < 1e-9;
+      // Standing still, the body turns by the whole moment.
+      stand(agent_record.pos, norm_angle(agent_record.body_dir + m.turn_moment));
+    }
+  }
+  EXPECT_EQ(half_turns, 2);
+  EXPECT_TRUE(turned_to_ball);
+  EXPECT_NE(run_of_kick, 0);
+  EXPECT_EQ(field.playmode, PM_PLAY_ON);
 }
 
 // A teammate clearly nearer the ball asks for a new choice (and at a goal
@@ -439,7 +519,7 @@ TEST(InitPosition, MovesUntilASeePlacesItNearThePoint) {
 }
 
 TEST_F(Kickin, TraceOfTheState) {
-  kickin_state = {1, 0, 2, 7};
+  kickin_state = {1, 0, 2, 7, 0, 0};
   agent_record.now_decide = 0;
   log_capture log;
   kickin();

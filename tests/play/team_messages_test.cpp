@@ -593,24 +593,22 @@ TEST(HeardPassIntoSpace, BallVelocityAtMostTheTopSpeed) {
 }
 
 // A candidate message with the sender's place, heard while the own
-// direction is unknown: the place has no direction from the agent, so the
-// text is refused as the position messages are (the short form without a
-// place is still taken).
-TEST(HeardCandidate, WithAPlaceRefusedWhileTheOwnDirectionIsUnknown) {
+// direction is unknown: the place has no direction from the agent and is
+// dropped; the naming of the hearer, the pass point, the sender's stamina
+// and the counter need none and are taken.
+TEST(HeardCandidate, WithAPlaceWhileTheOwnDirectionIsUnknownDropsOnlyThePlace) {
   hearer(9);
+  place_teammate({-30, 20}, 2, {0, 0}, TEST_TIME - 10);
   agent_record.body_dir = DIR_ERR;
-  log_capture log;
   hear("(hear 101 -30 \"D-B2VV-9-V\")");
-  EXPECT_EQ(field.view_ours, 0);
-  expect_behaviour_untouched();
-  EXPECT_EQ(agent_record.communicate_counter, 3);
-  EXPECT_EQ(watchdog_decide, 4);
-  if (tracing) {
-    EXPECT_NE(log.text().find("Self global coord not known, and info not valueable.\n"),
-              std::string::npos);
-  }
-  hear("(hear 101 -30 \"D-b2999\")");
+  ASSERT_EQ(field.view_ours, 1);
+  expect_point(field.teammates[0].pos, {-30, 20});
+  EXPECT_EQ(field.teammates[0].time, TEST_TIME - 10);
+  EXPECT_DOUBLE_EQ(field.teammates[0].stamina, 4000);
+  EXPECT_EQ(agent_record.communicate_counter, 8);
   expect_receiving(1);
+  expect_point(recv_pass_state.x_point, {52.5, char_centre.y});
+  EXPECT_EQ(recv_pass_state.x_valid, 1);
 }
 
 // What the handlers answer for texts Hear could give them.
@@ -639,7 +637,7 @@ TEST(TeamMessageHandlers, AcceptByKindDirectionAndOwnPose) {
       {"pass, no text", GetPass, nullptr, -30, true, 0},
       {"candidate, own direction unknown", GetPassCandidate, "b5997\"", 3600, false, 1},
       {"candidate with a place, own direction unknown", GetPassCandidate, "B2VV-9-V\"", -30,
-       false, 0},
+       false, 1},
       {"candidate of another kind", GetPassCandidate, "S9A\"", -30, true, 0},
       {"candidate, no text", GetPassCandidate, nullptr, -30, true, 0},
   };
