@@ -262,10 +262,27 @@ TEST(Dribble, CarefulMoves) {
     int result;
     int now_decide;
     const char* line;
+    double own_speed = 0;  // along the body
   };
   const Case cases[] = {
       {"local task aside, ball stays in reach: turn", 60, {0.7, 0}, {0, 0}, CMD_TURN, 60, 1, 1,
        "dribble: turn to local target.\n"},
+      // From behind on the left at 2.36 past a player running at 1.0: next
+      // cycle (0.3, -0.9), 0.95 m at -71.6 degrees, within reach and beyond
+      // the buffer, but a full kick there gives only 2.7 x (1 - 0.0994 -
+      // 0.1281) = 2.086 against 2.36 x 0.94 = 2.218 to take it back (its
+      // direction decides: straight ahead it would give 2.354). No turn:
+      // the ball is kicked to its place first, as after the two moves it
+      // would lie at (0.8, 0.5), 0.94 m off, beyond the 0.8 it is held at.
+      {"local task aside, a fast ball passing from behind: no turn", 60,
+       {std::hypot(0.6, 0.5), std::atan2(0.5, -0.6)}, {1.9, -1.4}, CMD_KICK, 0, 1, 0,
+       "dribble: need correct ball before turn (c1=0, c2=0, c3=1).\n", 1.0},
+      // The same next place for a ball of 2.147: 2.147 x 0.94 = 2.018 can
+      // be taken back, so the player turns with it; at his speed of 1.0 the
+      // 60 degrees need (1 + 5 x 1.0) x 60, capped at 180.
+      {"local task aside, a fast ball that can just be taken back: turn", 60,
+       {std::hypot(0.5, 0.27), std::atan2(0.27, -0.5)}, {1.8, -1.17}, CMD_TURN, 180, 1, 1,
+       "dribble: turn to local target.\n", 1.0},
       {"local task aside, ball at the body but still: turn", 60, {0.3, 0}, {0, 0}, CMD_TURN, 60, 1,
        1, "dribble: ball stopped, turn to local target.\n"},
       {"local task aside, ball rolling off: stop it", 60, {0.3, 0}, {1.0, 0}, CMD_KICK, 0, 0, 0,
@@ -277,6 +294,7 @@ TEST(Dribble, CarefulMoves) {
   };
   for (const Case& c : cases) {
     scene({-10, 0});
+    agent_record.speed = c.own_speed;
     place_ball(polar2glob(c.ball), c.vel);
     dribble_target();
     set_dribble_local_task({10, c.local_deg * deg});

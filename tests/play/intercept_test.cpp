@@ -111,8 +111,9 @@ const single_case single_cases[] = {
     {"ball_in_reach_stopped", 0, {1.0, 0}, {0.5, 0}, true, 0, 1, 0, kick(25.83, 180), 0, 1,
      "ball controlable", "intercept_ball: for player complite.\n"},
     // Outside its area the goalie cannot catch; beyond the kick reach
-    // goalie_catch_or_clear goes after the ball.
-    {"goalie_ball_in_catch_area", 1, {1.8, 0}, {0.5, 0}, true, 0, 1, 0, moving, 0, 1,
+    // goalie_catch_or_clear runs at full pace for where the ball, rolling
+    // straight away, can be met.
+    {"goalie_ball_in_catch_area", 1, {1.8, 0}, {0.5, 0}, true, 0, 1, 0, dash(100), 0, 1,
      "ball controlable", "intercept_ball: for goalie complite.\n"},
     // Unknown motion at 5 m: dash with inc_stamina within 25.5 degrees.
     {"unknown_motion_inside_limit", 0, at(5, 25), rest, false, 0, 1, 0, dash(45), 5, 0,
@@ -145,8 +146,9 @@ const single_case single_cases[] = {
     {"goalie_one_step_forward", 1, {2.5, 0}, {-0.8, 0}, true, 0, 1, 0, dash(100), 4, 1,
      "forward -> in next time control", "intercept_ball: near-mode = <forward>.\n"},
     // The same from 2.6 m for a field player: 1.2 m after the dash is out of
-    // kick reach and 2.6 >= 3 x 0.8, so the side computation plans.
-    {"field_player_plans_instead", 0, {2.6, 0}, {-0.8, 0}, true, 0, 1, 0, moving, 3, 0, nullptr,
+    // kick reach and 2.6 >= 3 x 0.8, so the side computation plans, and the
+    // player runs at full pace for the crossing straight ahead.
+    {"field_player_plans_instead", 0, {2.6, 0}, {-0.8, 0}, true, 0, 1, 0, dash(100), 3, 0, nullptr,
      "intercept_ball: ball moving at side of us.\n"},
     // Margins of the forward dash with effort 0.8 (|s| = 0.48): the ball
     // 0.5 m in front after the dash -> speed |s| - 0.3, power 30.
@@ -293,6 +295,13 @@ const side_case side_cases[] = {
     // At 1.0 from 4 m the ball is at (8, 0) in 4 cycles, the agent in 9.
     {"ball_passes_first", {0, 0}, 0, {8, 4}, {0, -1}, false, 0, 3, {8, -5.658}, 12, unavailable,
      true},
+    // Across at 1.2 to (8, 0), reached by the agent in 9 cycles: from 10.5 m
+    // the ball needs 12.03 cycles (12), three of waiting, still the nonturn
+    // way; from 11 m 12.9 (13), four, too many: the safe crossing instead.
+    {"three_cycles_of_waiting", {0, 0}, 0, {8, 10.5}, {0, -1.2}, false, 0, 1, {8, 0}, 7, better,
+     true},
+    {"four_cycles_of_waiting", {0, 0}, 0, {8, 11}, {0, -1.2}, false, 0, 3, {8, 0.518}, 10,
+     unavailable, true},
     // From 10 m at 1.0 the ball needs 15 cycles to (3, 0), the agent 4.
     // It moves 163 degrees off the line of sight: no safe margin.
     {"more_than_three_cycles_of_waiting", {0, 0}, 0, {3, 10}, {0, -1}, false, 0, 3, {3, 4.141},
@@ -308,10 +317,13 @@ const side_case side_cases[] = {
     // Straight at the agent from 4 m at 1.2: met in 2 cycles at 1.672.
     {"short_way_always_optimal", {0, 0}, 0, {4, 0}, {-1.2, 0}, false, 0, 3, {1.672, 0}, 0,
      short_way, false},
-    // The ball of ball_passes_first with an opponent as fast as the agent:
-    // no safe margin. Four cycles faster than the agent, he is left out.
+    // The ball of ball_passes_first with an opponent as fast as the agent,
+    // or three cycles faster: no safe margin. Four cycles faster than the
+    // agent, he is left out.
     {"opponent_as_fast_no_margin", {0, 0}, 0, {8, 4}, {0, -1}, true, 0, 3, {8, -4.228}, 9,
      unavailable, false},
+    {"opponent_three_cycles_faster_no_margin", {0, 0}, 0, {8, 4}, {0, -1}, true, 3, 3,
+     {8, -4.228}, 9, unavailable, false},
     {"opponent_four_cycles_faster_margin", {0, 0}, 0, {8, 4}, {0, -1}, true, 4, 3, {8, -5.658},
      12, unavailable, true},
     // 6 degrees off the line of sight, away: no margin.

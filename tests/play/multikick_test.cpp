@@ -137,9 +137,10 @@ TEST(FastKick, MovingAgentPreparesAhead) {
 // preparing kick.
 TEST(FastKick, InTheZoneStopOrKickHalfway) {
   const polar in_zone{0.98, 2.8};
-  const point ball = polar2glob(in_zone);
   for (double speed : {0.2, 0.1}) {
     play_world();
+    // From the agent's pose in this world.
+    const point ball = polar2glob(in_zone);
     // Rolling along its line of sight, away from the player.
     place_ball(ball, {speed * std::cos(in_zone.dir), speed * std::sin(in_zone.dir)});
     EXPECT_EQ(fast_kick({10, 0}, 2.0), 0) << speed;

@@ -25,6 +25,8 @@ class StateDumpsTest : public ::testing::Test {
     agent_record = {};
     set_default_server_params();
     init_field();
+    reset_watchdog();
+    catchban = 0;
 
     agent_record_t& a = agent_record;
     a.current_time = 42;
@@ -66,6 +68,13 @@ class StateDumpsTest : public ::testing::Test {
     field.opp_goal.time = 41;
     field.opp_goal.view = 1;
     field.opp_goal.polar = {60, 5 * kDeg};
+  }
+  // The self dump's counters belong to the decision cycle; a formation
+  // dumped lives on the test's stack.
+  void TearDown() override {
+    reset_watchdog();
+    catchban = 0;
+    agent_record.current_formation = nullptr;
   }
   std::string logged() { return log.text(); }
   log_capture log;

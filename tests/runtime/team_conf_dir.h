@@ -2,6 +2,8 @@
 // reset of the records the command line and team.conf fill.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <climits>
@@ -49,8 +51,29 @@ struct scoped_team_conf {
   scoped_team_conf& operator=(const scoped_team_conf&) = delete;
 };
 
-// The state main starts from: zeroed records, nothing loaded.
+// Counts the tests begun, repeats included, so that a reset can tell the
+// records filled in the test that runs now from those an earlier one left.
+struct started_tests : testing::EmptyTestEventListener {
+  static inline long count = 0;
+  void OnTestStart(const testing::TestInfo&) override { ++count; }
+};
+inline const bool started_tests_counted = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new started_tests);
+  return true;
+}();
+
+// The test in which the start-up state was last reset (0: none yet).
+inline long start_up_state_reset_in = 0;
+
+// The state main starts from: zeroed records, nothing loaded. The formation
+// records are released only when they were loaded in the same test since
+// its last reset; what a test finds on entry is not its own (a play test's
+// formation is static, another's may have lived on its stack), so it is
+// dropped.
 inline void reset_start_up_state() {
+  if (started_tests::count != start_up_state_reset_in)
+    for (formation*& f : agent_record.formations) f = nullptr;
+  start_up_state_reset_in = started_tests::count;
   reset_team_cfg();
   agent_record = agent_record_t{};
   server_link = server_link_t{};

@@ -61,6 +61,11 @@ class SeeTest : public ::testing::Test {
     std::snprintf(agent_record.team_name, sizeof agent_record.team_name, "ProbeTeam");
     log.emplace();
   }
+  // The formations a test points the record at live on its stack.
+  void TearDown() override {
+    for (formation*& f : agent_record.formations) f = nullptr;
+    agent_record.current_formation = nullptr;
+  }
   std::string logged() { return log->text(); }
   // The see the receive loop would hand over: the current ring slot.
   visual_info& see(int time) {

@@ -49,6 +49,13 @@ class ServerParamApplyTest : public ::testing::Test {
     values = recorded_values();
     ASSERT_EQ(values.size(), 103u);
   }
+  // The applied values, some of them far beyond any server's, stay with
+  // this test.
+  void TearDown() override {
+    set_default_server_params();
+    reset_message_ring();
+    agent_record = {};
+  }
 
   // Sets the value at wire position pos (1..103).
   void set(int pos, const std::string& value) { values[pos - 1] = value; }
@@ -273,6 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
     ServerParamApply, ServerAngle,
     ::testing::Values(
         AngleCase{"MaxMomentOnAHalfTurn", 40, nullptr, "180", &server_params_t::max_moment, 180},
+        // The default is a half turn already: only after an earlier message's
+        // quarter turn does a half turn show that it is taken.
+        AngleCase{"MaxMomentOnAHalfTurnAfterAQuarter", 40, "90", "180",
+                  &server_params_t::max_moment, 180},
+        AngleCase{"MinMomentOnAHalfTurnAfterAQuarter", 41, "-90", "-180",
+                  &server_params_t::min_moment, -180},
         AngleCase{"MinMomentFarBeyond", 41, nullptr, "1e308", &server_params_t::min_moment, -180},
         AngleCase{"MaxNeckMomentInside", 42, nullptr, "120", &server_params_t::max_neck_moment,
                   120},
