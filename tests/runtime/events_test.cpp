@@ -35,11 +35,27 @@ void disarm_timer() {
   setitimer(ITIMER_REAL, &off, nullptr);
 }
 
-// With absolute pause 0 a cycle's Set_timer is refused, so no real alarm
-// follows a test.
+// A cycle runs the real Tick over the world: each test starts from an
+// empty world and play layer before the kick-off, in which Tick asks for
+// no new choice, with a zeroed agent record, no log and a connection that
+// sends nowhere; it puts back the agent record, the connection and the log
+// it found. With absolute pause 0 a cycle's Set_timer is refused, so no
+// real alarm follows a test.
 struct EventsTest : ::testing::Test {
+  agent_record_t saved_agent = {};
+  connection_t* saved_connection = nullptr;
+  FILE* saved_log = nullptr;
+  connection_t nowhere = {};
   void SetUp() override {
+    saved_agent = agent_record;
+    saved_connection = server_connection;
+    saved_log = log_stream();
+    set_log_file(nullptr);
+    play_world();
     std::memset(&agent_record, 0, sizeof agent_record);
+    field.playmode = PM_BEFORE_KICK_OFF;
+    nowhere.socket_fd = -1;
+    server_connection = &nowhere;
     reset_events();
     ASSERT_EQ(Init_events(), 0);
   }
@@ -50,6 +66,12 @@ struct EventsTest : ::testing::Test {
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
     reset_events();
+    reset_play();
+    reset_world();
+    set_default_server_params();
+    agent_record = saved_agent;
+    server_connection = saved_connection;
+    set_log_file(saved_log);
   }
 };
 
