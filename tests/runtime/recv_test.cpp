@@ -320,8 +320,9 @@ class RecvBoundedTime : public RecvCycleTest,
 
 // A see or body report with a negative time, a time beyond any game
 // (above ten million cycles), or more than 100 cycles past the last body
-// report (before the first: any time of a game), is dropped before it sets
-// any time, arms the timer or starts a cycle.
+// report taken (before the first: any time of a game), is dropped before it
+// sets any time, arms the timer or starts a cycle; a body report that
+// follows such a dropped one at its time or the next is taken.
 TEST_P(RecvBoundedTime, OutOfRangeTimesAreDropped) {
   const BoundedTimeCase& c = GetParam();
   for (const std::string& d : c.datagrams) send_datagram(d);
@@ -379,7 +380,59 @@ INSTANTIATE_TEST_SUITE_P(
                         "dropped.\n",
                         true},
         BoundedTimeCase{"BodyReportAtTheBound", {body_report(10), body_report(110)}, 110, 0,
-                        nullptr, true}),
+                        nullptr, true},
+        // After a real gap the server's clock is far ahead: the report that
+        // follows a dropped one at its time or the next is taken, and the
+        // agent goes on from there.
+        BoundedTimeCase{"FarThenTheNextStepTaken", {body_report(10), body_report(200),
+                        body_report(201)}, 201, 0,
+                        "WARNING> Recv_msg: sense_body time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"FarThenTheSameTimeTaken", {body_report(10), body_report(200),
+                        body_report(200)}, 200, 0,
+                        "WARNING> Recv_msg: sense_body time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"FarThenAStepBeyondDropped", {body_report(10), body_report(200),
+                        body_report(202)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 202 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"FarThenAStepBehindDropped", {body_report(10), body_report(200),
+                        body_report(199)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 199 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        // Each dropped report is the one the next is measured against.
+        BoundedTimeCase{"TwoFarThenOneAgreeingWithTheSecond", {body_report(10),
+                        body_report(200), body_report(300), body_report(301)}, 301, 0,
+                        "WARNING> Recv_msg: sense_body time 300 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        // Only the next body report can agree.
+        BoundedTimeCase{"FarThenANearOneThenTheFarOnesNext", {body_report(10),
+                        body_report(200), body_report(11), body_report(201)}, 11, 0,
+                        "WARNING> Recv_msg: sense_body time 201 out of range (body time 11), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"BeyondAnyGameNeverAgrees", {body_report(10), body_report(10000001),
+                        body_report(10000002)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 10000002 out of range (body time "
+                        "10), dropped.\n",
+                        true},
+        // A see is measured against the last report taken, not a dropped
+        // one; once the gap's report is taken its sees are applied.
+        BoundedTimeCase{"SeeOfADroppedReportDropped", {body_report(10), body_report(200),
+                        see_at(200)}, 10, 0,
+                        "WARNING> Recv_msg: see time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"SeeAfterTheGapsReportApplied", {body_report(10), body_report(200),
+                        see_at(200), body_report(201), see_at(201)}, 201, 201,
+                        "WARNING> Recv_msg: see time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true}),
     [](const ::testing::TestParamInfo<BoundedTimeCase>& info) { return info.param.name; });
 
 }  // namespace
