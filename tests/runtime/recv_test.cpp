@@ -187,6 +187,67 @@ TEST_F(RecvTest, FailedReceiveEndsTheLoopWithTheSignalsUnblocked) {
     EXPECT_EQ(text, "");
 }
 
+// A stream that notes at each write whether SIGALRM, SIGTERM and SIGINT
+// were held; unbuffered, so that each write happens inside the call that
+// makes it.
+struct held_stream {
+  FILE* file = nullptr;
+  std::string text;
+  int unheld_writes = 0;
+
+  static ssize_t write(void* cookie, const char* data, size_t size) {
+    held_stream& self = *static_cast<held_stream*>(cookie);
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    for (int signum : {SIGALRM, SIGTERM, SIGINT})
+      if (sigismember(&mask, signum) != 1) {
+        ++self.unheld_writes;
+        break;
+      }
+    self.text.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  held_stream() {
+    cookie_io_functions_t io = {};
+    io.write = &held_stream::write;
+    file = fopencookie(this, "w", io);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+  }
+  ~held_stream() { std::fclose(file); }
+  held_stream(const held_stream&) = delete;
+  held_stream& operator=(const held_stream&) = delete;
+};
+
+// The loop parses with the signals unblocked, and the end of a termination
+// signal writes its report to the standard error stream and flushes the
+// standard output: a line the parser writes to either is written with the
+// signals held, so that the end never enters a stream in the middle of a
+// write.
+TEST_F(RecvTest, ParserLinesAreWrittenWithTheSignalsHeld) {
+  held_stream out;
+  held_stream err;
+  send_datagram("(sense_body 2 (arm 1))");
+  send_datagram("(see 3 ((x) 1 0))");
+  send_datagram("(server_param 1 2)");
+  send_datagram("(hear 0 referee time_over)");
+  log_capture log;
+  FILE* const saved_out = stdout;
+  FILE* const saved_err = stderr;
+  stdout = out.file;
+  stderr = err.file;
+  const bool ended = run_loop();
+  stdout = saved_out;
+  stderr = saved_err;
+  ASSERT_TRUE(ended);
+  EXPECT_NE(out.text.find("Illegal sense_body info:(arm 1"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("scan_visual_info: miss obj\n"), std::string::npos) << out.text;
+  EXPECT_NE(err.text.find("Error reading server_param: readed "), std::string::npos)
+      << err.text;
+  EXPECT_EQ(out.unheld_writes, 0);
+  EXPECT_EQ(err.unheld_writes, 0);
+  EXPECT_FALSE(alarm_blocked_now());
+}
+
 struct LoopEndCase {
   const char* name;
   const char* last_datagram;
