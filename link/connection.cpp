@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,22 +44,38 @@ bool first_word_is(const char* text, const char* word) {
   return std::strcmp(first, word) == 0;
 }
 
-// A datagram of the server from a port other than the joined player's: a
-// player of its own that a repeated join request made is told to leave,
-// so that the server does not keep it on the field; nothing else of that
-// port is heard.
-void turn_away(const connection_t& conn, std::uint16_t port, const char* text) {
-  if (!first_word_is(text, "init")) return;
+// What the join waits for: the answer to its request, or the server's
+// refusal. The server's other datagrams (a first player's, whose reply was
+// lost, sends its body reports every cycle) are no answer.
+bool is_join_reply(const char* text) {
+  return first_word_is(text, "init") || first_word_is(text, "reconnect") ||
+         first_word_is(text, "error");
+}
+
+// A datagram of the server from a port other than the joined player's and
+// the join port: a player of its own that a repeated join request made
+// (its reply lost or slow) is told to leave, so that the server does not
+// keep it on the field; nothing of that port is heard. Each port is told
+// once; once the record is full no further port is.
+void turn_away(connection_t& conn, std::uint16_t port) {
+  const int told = std::clamp(conn.told_count, 0, max_told_ports);
+  const auto end = conn.told_ports.begin() + told;
+  if (std::find(conn.told_ports.begin(), end, port) != end || told == max_told_ports) return;
+  conn.told_ports[told] = port;
+  conn.told_count = told + 1;
   connection_t other = conn;
   other.server_addr.sin_port = port;
   send_bye(other);
 }
 
 // One datagram from the server's address into buffer, terminated; others
-// are discarded. The wait ends timeout_ms after the call: neither the
-// datagrams of strangers nor an interrupting signal stretch it. A socket
-// made non-blocking is only looked at: nothing there is an empty text.
-wait_result receive_from_server(connection_t* conn, char* buffer, int size, int timeout_ms) {
+// are discarded, and so, with reply_only, is every datagram that is no
+// answer to a join request. The wait ends timeout_ms after the call:
+// neither the datagrams of strangers nor an interrupting signal stretch
+// it. A socket made non-blocking is only looked at: nothing there is an
+// empty text.
+wait_result receive_from_server(connection_t* conn, char* buffer, int size, int timeout_ms,
+                                bool reply_only = false) {
   if (size < 1) return WAIT_FATAL;
   const int fd = conn->socket_fd;
   const int flags = fcntl(fd, F_GETFL, 0);
@@ -96,9 +113,10 @@ wait_result receive_from_server(connection_t* conn, char* buffer, int size, int 
     if (from.sin_addr.s_addr != conn->server_addr.sin_addr.s_addr) continue;
     buffer[n] = '\0';
     if (conn->player_port != 0 && from.sin_port != conn->player_port) {
-      turn_away(*conn, from.sin_port, buffer);
+      if (from.sin_port != conn->join_port) turn_away(*conn, from.sin_port);
       continue;
     }
+    if (reply_only && !is_join_reply(buffer)) continue;
     // The server answers from a port of its own; commands follow it.
     conn->server_addr.sin_port = from.sin_port;
     return WAIT_GOT;
@@ -138,7 +156,7 @@ bool join_exchange(connection_t link, const char* request, bool pause_between, c
                    std::uint16_t* port) {
   for (int attempt = 0; attempt < kJoinAttempts; ++attempt) {
     if (!send_message(link, request)) return false;
-    if (receive_from_server(&link, buffer, kReplyBuffer, kReplyWaitMs) == WAIT_GOT) {
+    if (receive_from_server(&link, buffer, kReplyBuffer, kReplyWaitMs, true) == WAIT_GOT) {
       *port = link.server_addr.sin_port;
       return true;
     }
@@ -323,6 +341,7 @@ int init_connection() {
   // make the server field a second player, whose datagrams reach this
   // socket from a port of their own. Only the accepted reply's port is
   // this agent's player, and its commands go there from the start.
+  server_link.connection.join_port = htons(server_link.server_port);
   server_link.connection.server_addr.sin_port = reply.port;
   server_link.connection.player_port = reply.port;
   return 0;

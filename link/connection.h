@@ -3,7 +3,12 @@
 
 #include <netinet/in.h>
 
+#include <array>
 #include <cstdint>
+
+// Other players of the server that one agent can have made: each join
+// attempt at most one, with room to spare.
+inline constexpr int max_told_ports = 8;
 
 struct connection_t {
   int socket_fd;            // -1 when opening failed
@@ -12,6 +17,12 @@ struct connection_t {
   // server speaks for this agent's player only from this port: datagrams
   // from any other port belong to some other player and are discarded.
   std::uint16_t player_port;
+  // Network byte order: the port the join request went to, which speaks
+  // for no player; 0 until init_connection has joined.
+  std::uint16_t join_port;
+  // The ports of other players already told to leave, each once.
+  std::array<std::uint16_t, max_told_ports> told_ports;
+  int told_count;
 };
 
 struct init_reply {
@@ -43,8 +54,9 @@ int send_message(const connection_t& conn, const char* text);
 // buffer; 0 on a fatal receive error or when none has come for
 // server_silence_ms (strangers' datagrams and signals do not shorten or
 // stretch that wait). Once joined, only the player's own port counts as
-// the server; an init reply from another port (a second player that a
-// repeated join request made) is answered with "(bye)" to that port.
+// the server; the first datagram from a port other than that one and the
+// join port (a second player that a repeated join request made) is
+// answered with one "(bye)" to that port.
 int receive_message(connection_t* conn, char* buffer, int size);
 void close_connection(connection_t& conn);
 // The server's answer to a join request as the join reads it: side 0 when

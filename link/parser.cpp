@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "link/flag_table.h"
+#include "runtime/events.h"
 
 message_ring_t message_ring;
 
@@ -200,6 +201,10 @@ int scan_body_item(char* element, sense_body_info& info) {
   } else if (item == "change_view") {
     read_int(pos, info.change_view_count);
   } else {
+    // The receive loop parses with the signals unblocked; the end of a
+    // termination signal flushes the standard output, which must not be
+    // entered again from inside a write.
+    signals_held held;
     std::printf("Illegal sense_body info:(%.*s %s\n", static_cast<int>(item.size()), item.data(), rest);
     return 0;
   }
@@ -239,6 +244,7 @@ int scan_visual_info(char* text, visual_info& info, const char* quoted_team_name
     char* element = pos;
     pos = next_token(pos);
     if (!scan_object(element, info.objects[info.count], info, quoted_team_name)) {
+      signals_held held;  // as for the body report's line
       std::fputs("scan_visual_info: miss obj\n", stdout);
       return 0;
     }
@@ -330,6 +336,8 @@ int scan_server_param(char* text, server_param_info& info) {
     }
   }
   if (read < server_param_count) {
+    // The termination report writes to the standard error stream as well.
+    signals_held held;
     std::fprintf(stderr, "Error reading server_param: readed %d params.\n", read);
     std::fflush(stderr);
     return 0;
@@ -347,6 +355,7 @@ int parse_message(char* text, server_message& slot, const char* team_name) {
 
   if (std::strcmp(keyword, "see") == 0) {
     if (std::strlen(team_name) > static_cast<std::size_t>(max_team_name)) {
+      signals_held held;  // held to the end: no report runs into the exit
       std::fputs("FATAL ERROR: PARSER: teamname too long.\n", stdout);
       std::fflush(stdout);
       std::exit(255);

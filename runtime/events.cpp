@@ -25,12 +25,15 @@ int timer_line_written;
 volatile sig_atomic_t in_cycle;
 volatile sig_atomic_t terminate_signal;
 
-// The server carries out one body command per step and ignores any later
-// one of the same step. A step begins with each body report; while the
-// clock stands still a see can start a second cycle inside it.
+// The server carries out one body command and one neck turn per step and
+// ignores any later one of the same step. A step begins with each body
+// report; while the clock stands still a see can start a second cycle
+// inside it.
 int body_sent_in_step;
-// The body command the server has taken in this step.
+int neck_sent_in_step;
+// The body command and the neck turn the server has taken in this step.
 command_slot step_body_command;
+command_slot step_neck_command;
 
 void error_line(int line, const char* text, bool into_log) {
   std::fprintf(stderr, "Error in %s(%d): %s\n", "agent", line, text);
@@ -139,19 +142,28 @@ void on_alarm(int) {
   Tick();
   me.last_tick_time = me.current_time;
 
-  // A second body command in one step would be lost at the server, and the
-  // body report cannot tell while the clock stands still; the behaviour
-  // asks again after the next report. The slot then holds what the server
-  // carries out, for the prediction of that report.
+  // A second body command or neck turn in one step would be lost at the
+  // server, and the body report cannot tell while the clock stands still;
+  // the behaviour asks again after the next report. The slots then hold
+  // what the server carries out, for the prediction of that report.
   const bool body_held = clock_stopped && body_sent_in_step;
+  const bool neck_held = clock_stopped && neck_sent_in_step;
   if (body_held) me.motor_command.Command_ID = CMD_NONE;
+  if (neck_held) me.neck_command.Command_ID = CMD_NONE;
   const bool body_sent = me.motor_command.Command_ID != CMD_NONE;
+  const bool neck_sent = me.neck_command.Command_ID != CMD_NONE;
   send_motor_command();
   if (body_held) {
     me.motor_command = step_body_command;
   } else if (body_sent) {
     body_sent_in_step = 1;
     step_body_command = me.motor_command;
+  }
+  if (neck_held) {
+    me.neck_command = step_neck_command;
+  } else if (neck_sent) {
+    neck_sent_in_step = 1;
+    step_neck_command = me.neck_command;
   }
   send_sensor_command();
   send_say_command();
@@ -251,11 +263,16 @@ int Sync_timer() {
   return 1;
 }
 
-void new_body_step() { body_sent_in_step = 0; }
+void new_body_step() {
+  body_sent_in_step = 0;
+  neck_sent_in_step = 0;
+}
 
 void reset_events() {
   body_sent_in_step = 0;
+  neck_sent_in_step = 0;
   step_body_command = command_slot{};
+  step_neck_command = command_slot{};
   catchban = 0;
   signals_blocked = 0;
   timer_line_written = 0;

@@ -49,8 +49,9 @@ int Set_timer(int usec);
 // Set_timer(pause_after_sense); always 1.
 int Sync_timer();
 // A body report was handed on: the server's next step has begun and takes
-// a body command again. While the clock stands still a cycle sends no body
-// command once one has gone out in the same step.
+// a body command and a neck turn again. While the clock stands still a
+// cycle sends no body command once one has gone out in the same step, and
+// no neck turn once one has.
 void new_body_step();
 
 // Writes "<seconds> sec <milliseconds> msec).\n", the time since start-up,

@@ -48,9 +48,16 @@ constexpr long long max_time_ahead = 100;
 // measured against.
 constexpr int max_time = 10000000;
 
+// The time of the body report just dropped for lying too far ahead; -1
+// when the last body report was not. After a real gap (the agent stalled
+// longer than its socket holds while the server played on) every report
+// lies that far ahead: one that follows a dropped one at its time or the
+// next shows the server's clock, not a corrupted number, and is taken.
+int far_body_time;
+
 // Sees and body reports whose time is negative, beyond any game or too
 // far ahead are dropped with a warning, before they can set a time
-// anywhere.
+// anywhere. Sees stay bounded by the last body report taken.
 bool time_in_bounds(const server_message& message) {
   const char* kind = nullptr;
   int t = 0;
@@ -64,7 +71,15 @@ bool time_in_bounds(const server_message& message) {
     return true;
   }
   const long long ahead = static_cast<long long>(t) - agent_record.current_time;
-  if (t >= 0 && t <= max_time && (!body_time_known || ahead <= max_time_ahead)) return true;
+  const bool in_game = t >= 0 && t <= max_time;
+  bool near = !body_time_known || ahead <= max_time_ahead;
+  if (message.message_type == MSG_SENSE_BODY) {
+    const int dropped = far_body_time;
+    far_body_time = -1;
+    if (dropped >= 0 && (t == dropped || t == dropped + 1)) near = true;
+    else if (in_game && !near) far_body_time = t;
+  }
+  if (in_game && near) return true;
   trace_formatted("WARNING> Recv_msg: %s time %d out of range (body time %d), dropped.\n", kind,
                   t, agent_record.current_time);
   return false;
@@ -107,6 +122,7 @@ void apply_see() {
 int Recv_msg() {
   message_ring.ring_index = 0;
   body_time_known = false;
+  far_body_time = -1;
   bool see_pending = false;
   bool body_pending = false;
   while (!stop_flag) {

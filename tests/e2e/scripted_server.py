@@ -6,6 +6,13 @@ the scripted datagrams at their times, and records every datagram the agent
 sends together with its arrival time. Like the real server it can answer
 from a port of its own after the join (player_port=True).
 
+A lost reply (lost_first_reply=True): the first join request is registered
+but not answered, as when its reply is lost on the way. The server has
+then made a first player, which speaks from a port of its own: the texts
+given to script_lost() go from there, timed from that first request, and
+what the agent sends there is recorded (Datagram.to_lost_port). A later
+request is answered as usual.
+
 Datagrams scripted for the same time are meant to arrive together. Once the
 test has told the server the agent's process (attach), such a group is sent
 while that process is stopped (SIGSTOP, then SIGCONT), so that all of it
@@ -127,13 +134,15 @@ class Datagram:
     source: tuple        # (host, port) of the agent
     to_player_port: bool  # arrived at the per-player port, not the join port
     player: tuple = None  # (side, unum) of the sender, in the physics mode
+    to_lost_port: bool = False  # arrived at the port of the player whose reply was lost
 
 
 class ScriptedServer:
     def __init__(self, join_reply="(init l 1 before_kick_off)", player_port=False,
-                 lifetime=30.0):
+                 lifetime=30.0, lost_first_reply=False):
         """join_reply: the text sent back to each join request, a callable
-        (request text -> reply text or None), or None to stay silent."""
+        (request text -> reply text or None), or None to stay silent.
+        lost_first_reply: the first join request gets no reply (see above)."""
         self.join_reply = join_reply
         self.lifetime = lifetime
         self._lock = threading.Lock()
@@ -148,6 +157,10 @@ class ScriptedServer:
         self.sock = self._bind()
         self.port = self.sock.getsockname()[1]
         self.player_sock = self._bind() if player_port else None
+        self.lost_sock = self._bind() if lost_first_reply else None
+        self._lost_scheduled = []  # (seconds after the first request, text), sorted
+        self._lost_at = None       # when the first request came
+        self._lost_agent = None    # where it came from
         self._thread = threading.Thread(target=self._run, daemon=True)
         self._t0 = time.monotonic()
 
@@ -166,6 +179,13 @@ class ScriptedServer:
             self._scheduled.append((after_join, text))
             self._scheduled.sort(key=lambda item: item[0])
 
+    def script_lost(self, after_request, text):
+        """Send text from the port of the player whose reply was lost,
+        `after_request` seconds after the first join request."""
+        with self._lock:
+            self._lost_scheduled.append((after_request, text))
+            self._lost_scheduled.sort(key=lambda item: item[0])
+
     def attach(self, pid):
         """Sends each group of datagrams scripted for the same time while
         the process pid (the agent) is stopped."""
@@ -183,6 +203,8 @@ class ScriptedServer:
         self.sock.close()
         if self.player_sock:
             self.player_sock.close()
+        if self.lost_sock:
+            self.lost_sock.close()
 
     def __enter__(self):
         return self.start()
@@ -224,9 +246,15 @@ class ScriptedServer:
         text = data.decode(errors="replace")
         now = time.monotonic() - self._t0
         with self._changed:
-            self._received.append(Datagram(now, text, source, sock is self.player_sock))
+            self._received.append(Datagram(now, text, source, sock is self.player_sock,
+                                           to_lost_port=sock is self.lost_sock))
             self._changed.notify_all()
         if sock is self.sock and text.startswith(("(init", "(reconnect")):
+            if self.lost_sock and self._lost_at is None:
+                with self._lock:
+                    self._lost_at = time.monotonic()
+                    self._lost_agent = source
+                return
             reply = self.join_reply(text) if callable(self.join_reply) else self.join_reply
             if reply is not None:
                 self._agent = source
@@ -254,12 +282,25 @@ class ScriptedServer:
                 if held:
                     self._release_agent()
 
+    def _send_lost_due(self):
+        while True:
+            with self._lock:
+                if self._lost_at is None or not self._lost_scheduled:
+                    return
+                if self._lost_scheduled[0][0] > time.monotonic() - self._lost_at:
+                    return
+                text = self._lost_scheduled.pop(0)[1]
+            self.lost_sock.sendto(text.encode(), self._lost_agent)
+
     def _next_due(self):
         """Seconds until the next scripted datagram is due (None: nothing)."""
         with self._lock:
-            if self._joined_at is None or not self._scheduled:
-                return None
-            return self._scheduled[0][0] - (time.monotonic() - self._joined_at)
+            due = []
+            if self._joined_at is not None and self._scheduled:
+                due.append(self._scheduled[0][0] - (time.monotonic() - self._joined_at))
+            if self._lost_at is not None and self._lost_scheduled:
+                due.append(self._lost_scheduled[0][0] - (time.monotonic() - self._lost_at))
+            return min(due) if due else None
 
     def _hold_agent(self):
         """Stops the agent and waits (bounded) until it has stopped."""
@@ -286,6 +327,8 @@ class ScriptedServer:
         selector.register(self.sock, selectors.EVENT_READ)
         if self.player_sock:
             selector.register(self.player_sock, selectors.EVENT_READ)
+        if self.lost_sock:
+            selector.register(self.lost_sock, selectors.EVENT_READ)
         end = self._t0 + self.lifetime
         while not self._stop.is_set() and time.monotonic() < end:
             due = self._next_due()
@@ -297,6 +340,7 @@ class ScriptedServer:
                     continue
                 self._on_datagram(key.fileobj, data, source)
             self._send_due()
+            self._send_lost_due()
         selector.close()
 
 

@@ -269,6 +269,34 @@ class HeartbeatTest(unittest.TestCase):
         # cycle before then is the see's own, and it knows the see.
         self.assertEqual(self.says_in(0.6 - EARLY, 0.6 + PERIOD - EARLY), [(5, 4)], self.says())
 
+    def test_reports_after_a_long_gap_are_taken_once_one_follows_another(self):
+        # The agent stalled longer than its socket holds while the server
+        # played on: the report of 181 lies far beyond the last one taken
+        # (8) and is dropped, with its see; the report of 182 that follows it
+        # shows the server's clock and is taken, and the agent goes on from
+        # there. Each report comes with a see of its time.
+        for t in range(5, 9):
+            self.server.script(0.1 * (t - 3), sense_body(t))
+            self.server.script(0.1 * (t - 3), see(t))
+        for t in (181, 182):
+            self.server.script(0.8, sense_body(t))
+            self.server.script(0.8, see(t))
+        self.server.script(1.0, sense_body(183))
+        self.server.script(1.0, see(183))
+        self.start_agent()
+        time.sleep(1.4)
+        self.interrupt(signal.SIGINT)
+        says = [(cycle, seen) for _, cycle, seen in self.says()]
+        self.assertIn((182, 182), says, says)
+        self.assertIn((183, 183), says, says)
+        self.assertFalse([say for say in says if say[0] == 181], says)
+        # The cycle of 183 sends its body command, as every cycle since.
+        texts = self.server.texts()
+        at = next(i for i, text in enumerate(texts)
+                  if re.fullmatch(r"\(say ..t183v183\)", text))
+        self.assertEqual(texts[at - 1], TURN, texts[at - 3:at + 1])
+        self.assertTrue(all(cycle >= 183 for cycle, _ in says[says.index((183, 183)):]), says)
+
     # -- the end of a run ---------------------------------------------------
 
     def test_time_over_ends_with_bye_and_the_report(self):

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from scripted_server import ScriptedServer, team_conf
+from scripted_server import ScriptedServer, hear_referee, sense_body, team_conf
 
 AGENT = os.environ.get("AGENT_BIN", "agent")
 TRACING = os.environ.get("AGENT_TRACE", "1") == "1"
@@ -129,6 +129,41 @@ class StartupTest(unittest.TestCase):
                     error + "Error in agent(73): Agent: unable init server.\n"), done.stderr)
                 self.assertEqual(len(server.texts()), 1)  # one request, no "(bye)"
                 self.assertEqual(self.logs(), [])
+
+    def test_player_of_a_lost_reply_is_sent_away(self):
+        # The reply to the first init is lost: the server has made a first
+        # player, which sends its body reports and sees every cycle from a
+        # port of its own. The agent waits for its reply past them, joins
+        # with the reply to its second init (from another port), tells the
+        # first player once to leave, and plays on the second.
+        server = ScriptedServer(join_reply="(init l 7 before_kick_off)", player_port=True,
+                                lost_first_reply=True)
+        for i in range(60):
+            server.script_lost(0.1 * (i + 1), sense_body(i))
+            server.script_lost(0.1 * (i + 1) + 0.05, f"(see {i} ((b) 10 0))")
+        for i in range(25):
+            server.script(0.1 * (i + 1), sense_body(i))
+        server.script(2.6, hear_referee(25, "time_over"))
+        with server:
+            done, _ = self.run_agent(["-n", "Gideon", "-h", "127.0.0.1", "-p", str(server.port)],
+                                     timeout=15)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn("Init info: team=Red unum=7 side=1 mode=0\n", done.stderr)
+            self.assertTrue(server.wait_for(lambda d: d.to_player_port and d.text == "(bye)",
+                                            timeout=2))
+            time.sleep(0.3)  # a later bye to the first player would have arrived by now
+            received = server.received()
+        to_join = [d.text for d in received if not d.to_player_port and not d.to_lost_port]
+        to_first = [d.text for d in received if d.to_lost_port]
+        to_second = [d.text for d in received if d.to_player_port]
+        self.assertEqual(to_join, ["(init Red (version 7.000))"] * 2)
+        self.assertEqual(to_first, ["(bye)"])
+        # The game is played on the second player, which is told to leave
+        # only at the end.
+        self.assertTrue(any(text.startswith(("(move", "(turn", "(dash")) for text in to_second),
+                        to_second)
+        self.assertEqual(to_second.count("(bye)"), 1)
+        self.assertEqual(to_second[-1], "(bye)")
 
     def test_silent_server_ends_the_start_up(self):
         with ScriptedServer(join_reply=None) as server:

@@ -168,7 +168,6 @@ TEST(Join, InitRepliesAreAcceptedOnlyWhenComplete) {
       {"(init l 12 play_on)", 0, 12, 1},
       {"(init l 0 play_on)", 0, 0, 1},
       {"(init l 7)", 0, -1, 21},
-      {"(initial l 7 play_on)", 0, -1, 21},
   };
   for (const JoinCase& c : cases) {
     std::string request;
@@ -178,6 +177,16 @@ TEST(Join, InitRepliesAreAcceptedOnlyWhenComplete) {
     EXPECT_EQ(r.unum, c.unum) << c.reply;
     EXPECT_EQ(r.playmode_code, c.playmode_code) << c.reply;
   }
+}
+
+// Another first word is no reply at all: the join does not take it (it
+// waits on), and read as one it is refused.
+TEST(Join, ReplyWordIsExact) {
+  const init_reply r = read_init_reply("(initial l 7 play_on)");
+  EXPECT_EQ(r.side, 0);
+  EXPECT_EQ(r.unum, -1);
+  EXPECT_EQ(r.playmode_code, 21);
+  EXPECT_EQ(read_reconnect_reply("(reconnecting l play_on)").side, 0);
 }
 
 TEST(Join, GoalieAsksForTheGoalieRole) {
@@ -206,6 +215,53 @@ TEST(Join, ReconnectRepliesGiveSideAndPlayMode) {
   }
 }
 
+// While the join waits, the server may already be sending the datagrams
+// of a first player whose reply was lost (its body reports every cycle,
+// from a port of its own): only an answer to the request ends the wait.
+struct JoinWaitCase {
+  const char* name;
+  bool reconnect;
+  const char* reply;
+  int side;
+};
+void PrintTo(const JoinWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class JoinWait : public ::testing::TestWithParam<JoinWaitCase> {};
+
+TEST_P(JoinWait, OnlyAnAnswerToTheRequestEndsTheWait) {
+  const JoinWaitCase& c = GetParam();
+  peer server;
+  peer first_player;
+  connection_t conn = open_blocking_connection("127.0.0.1", server.port());
+  const sockaddr_in agent = local_address(conn);
+  first_player.send_to(agent, "(server_param 1 2)");
+  first_player.send_to(agent, "(sense_body 0 (view_mode high normal) (stamina 4000 1))");
+  first_player.send_to(agent, "(see 0 ((b) 5 0))");
+  server.send_to(agent, c.reply);
+  const auto start = std::chrono::steady_clock::now();
+  const init_reply r = c.reconnect ? send_reconnect(conn, "Red", 5) : send_init(conn, "Red", 7.0, 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.side, c.side);
+  if (!c.reconnect && c.side != 0) {
+    EXPECT_EQ(r.unum, 7);
+  }
+  EXPECT_EQ(ntohs(r.port), server.port());
+  // Answered at the first attempt: one request, no wait for another.
+  EXPECT_LT(waited, std::chrono::milliseconds(900));
+  EXPECT_NE(server.receive(), "<none>");
+  close(conn.socket_fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Join, JoinWait,
+    ::testing::Values(
+        JoinWaitCase{"InitReplyBehindAFirstPlayersDatagrams", false,
+                     "(init r 7 before_kick_off)", 2},
+        JoinWaitCase{"ReconnectReplyBehindThem", true, "(reconnect l play_on)", 1},
+        JoinWaitCase{"RefusalBehindThemEndsTheJoin", false,
+                     "(error no_more_team_or_player_or_goalie)", 0}),
+    [](const ::testing::TestParamInfo<JoinWaitCase>& info) { return info.param.name; });
+
 TEST(Join, RepliesFromStrangersAreIgnored) {
   peer server;
   peer stranger("127.0.0.2");
@@ -226,7 +282,9 @@ struct SecondPlayerCase {
   const char* name;
   bool reconnect;
   const char* second_port_sends;  // after the accepted reply
-  bool told_to_leave;             // the second port gets "(bye)"
+  int times;                      // so many times
+  bool from_join_port;            // it comes from the port the request went to
+  bool told_to_leave;             // that port gets one "(bye)"
 };
 void PrintTo(const SecondPlayerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -266,7 +324,8 @@ TEST_P(SecondPlayer, OnlyTheAcceptedRepliesPortIsHeardAndCommanded) {
     sockaddr_in agent = {};
     if (join_port.receive(&agent) == "<none>") return;
     player.send_to(agent, c.reconnect ? "(reconnect l play_on)" : "(init l 7 before_kick_off)");
-    second.send_to(agent, c.second_port_sends);
+    for (int i = 0; i < c.times; ++i)
+      (c.from_join_port ? join_port : second).send_to(agent, c.second_port_sends);
     player.send_to(agent, "(sense_body 0)");
   });
   testing::internal::CaptureStderr();
@@ -281,7 +340,11 @@ TEST_P(SecondPlayer, OnlyTheAcceptedRepliesPortIsHeardAndCommanded) {
   ASSERT_EQ(receive_message(&conn, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "(sense_body 0)");
   EXPECT_EQ(ntohs(conn.server_addr.sin_port), player.port());
-  EXPECT_EQ(second.receive(), c.told_to_leave ? "(bye)" : "<none>");
+  const peer& other = c.from_join_port ? join_port : second;
+  EXPECT_EQ(other.receive(), c.told_to_leave ? "(bye)" : "<none>");
+  if (c.told_to_leave) {
+    EXPECT_EQ(other.receive(), "<none>") << "told once";
+  }
   // The own player hears its commands and was never told to leave.
   send_message(conn, "(turn 10.00)");
   EXPECT_EQ(player.receive(), "(turn 10.00)");
@@ -291,10 +354,16 @@ INSTANTIATE_TEST_SUITE_P(
     Join, SecondPlayer,
     ::testing::Values(
         SecondPlayerCase{"InitReplyOfASecondPlayerIsSentAway", false,
-                         "(init l 8 before_kick_off)", true},
-        SecondPlayerCase{"SeeOfASecondPlayerIsNotHeard", false, "(see 0 ((b) 5 0))", false},
+                         "(init l 8 before_kick_off)", 1, false, true},
+        // A player whose reply was lost speaks first with its body reports
+        // and sees.
+        SecondPlayerCase{"SeeOfASecondPlayerIsNotHeard", false, "(see 0 ((b) 5 0))", 1, false,
+                         true},
+        SecondPlayerCase{"SecondPlayerIsToldOnce", false, "(sense_body 0)", 3, false, true},
+        SecondPlayerCase{"JoinPortIsNoPlayer", false, "(error unknown_command)", 1, true,
+                         false},
         SecondPlayerCase{"ReconnectedPlayerSendsASecondPlayerAway", true, "(init r 8 play_on)",
-                         true}),
+                         1, false, true}),
     [](const ::testing::TestParamInfo<SecondPlayerCase>& info) { return info.param.name; });
 
 // What happens on the agent's socket while receive_message waits for the

@@ -35,11 +35,27 @@ void disarm_timer() {
   setitimer(ITIMER_REAL, &off, nullptr);
 }
 
-// With absolute pause 0 a cycle's Set_timer is refused, so no real alarm
-// follows a test.
+// A cycle runs the real Tick over the world: each test starts from an
+// empty world and play layer before the kick-off, in which Tick asks for
+// no new choice, with a zeroed agent record, no log and a connection that
+// sends nowhere; it puts back the agent record, the connection and the log
+// it found. With absolute pause 0 a cycle's Set_timer is refused, so no
+// real alarm follows a test.
 struct EventsTest : ::testing::Test {
+  agent_record_t saved_agent = {};
+  connection_t* saved_connection = nullptr;
+  FILE* saved_log = nullptr;
+  connection_t nowhere = {};
   void SetUp() override {
+    saved_agent = agent_record;
+    saved_connection = server_connection;
+    saved_log = log_stream();
+    set_log_file(nullptr);
+    play_world();
     std::memset(&agent_record, 0, sizeof agent_record);
+    field.playmode = PM_BEFORE_KICK_OFF;
+    nowhere.socket_fd = -1;
+    server_connection = &nowhere;
     reset_events();
     ASSERT_EQ(Init_events(), 0);
   }
@@ -50,6 +66,12 @@ struct EventsTest : ::testing::Test {
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
     reset_events();
+    reset_play();
+    reset_world();
+    set_default_server_params();
+    agent_record = saved_agent;
+    server_connection = saved_connection;
+    set_log_file(saved_log);
   }
 };
 
@@ -200,22 +222,28 @@ TEST_F(EventsTest, TimeLinesWriteTwoHundredTenAsANumber) {
 }
 
 // The cycles of one server step, driven by on_alarm with a behaviour of the
-// test's own: the first cycle turns, later ones move; every one turns the
-// neck. What each cycle sends is read back from a local peer.
+// test's own: the first cycle turns the body (unless the case says not)
+// and the neck by 0.3, later ones move and turn the neck by 0.2. What each
+// cycle sends is read back from a local peer.
 int step_behaviour_runs;
+bool step_first_turns_body;
 int turn_then_move() {
-  if (step_behaviour_runs++ == 0) com_turn(0.5);
-  else com_move(-10, -20);
-  com_turn_neck(0.3);
+  const bool first = step_behaviour_runs++ == 0;
+  if (!first) com_move(-10, -20);
+  else if (step_first_turns_body) com_turn(0.5);
+  com_turn_neck(first ? 0.3 : 0.2);
   return 0;
 }
 
 struct BodyStepCase {
   const char* name;
   int clock_stopped;
+  bool first_turns_body;  // else the first cycle turns only the neck
   bool report_between;  // a body report between the two cycles
   std::vector<std::string> second_cycle;  // its datagrams of the body and the neck
   int motor_after;  // the motor slot after the second cycle
+  double neck_after;  // the neck slot's angle after the second cycle
+  unsigned necks_sent;  // turn_necks counted as sent by both cycles
 };
 void PrintTo(const BodyStepCase& c, std::ostream* os) { *os << c.name; }
 
@@ -239,9 +267,6 @@ class OneBodyCommandPerStep : public EventsTest,
   void TearDown() override {
     server_connection = saved;
     EventsTest::TearDown();
-    // The cycles leave the decision layer's counters behind.
-    reset_play();
-    reset_world();
   }
   // One cycle; the datagrams it sent of the body and the neck.
   std::vector<std::string> cycle() {
@@ -259,7 +284,9 @@ class OneBodyCommandPerStep : public EventsTest,
 TEST_P(OneBodyCommandPerStep, LaterCycleOfAStillStepSendsNoBodyCommand) {
   const BodyStepCase& c = GetParam();
   clock_stopped = c.clock_stopped;
-  EXPECT_EQ(cycle(), std::vector<std::string>{"(turn 28.65)(turn_neck 17.19)"});
+  step_first_turns_body = c.first_turns_body;
+  EXPECT_EQ(cycle(), std::vector<std::string>{c.first_turns_body ? "(turn 28.65)(turn_neck 17.19)"
+                                                                 : "(turn_neck 17.19)"});
   if (c.report_between) new_body_step();
   EXPECT_EQ(cycle(), c.second_cycle);
   EXPECT_EQ(agent_record.motor_command.Command_ID, c.motor_after);
@@ -267,18 +294,25 @@ TEST_P(OneBodyCommandPerStep, LaterCycleOfAStillStepSendsNoBodyCommand) {
     EXPECT_DOUBLE_EQ(agent_record.motor_command.turn_moment, 0.5);
     EXPECT_EQ(agent_record.Sended.count[CNT_MOVE], 0u);
   }
+  EXPECT_EQ(agent_record.neck_command.Command_ID, CMD_TURN_NECK);
+  EXPECT_DOUBLE_EQ(agent_record.neck_command.neck_angle, c.neck_after);
+  EXPECT_EQ(agent_record.Sended.count[CNT_TURN_NECK], c.necks_sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, OneBodyCommandPerStep,
     ::testing::Values(
-        // The server would ignore the move; the slot keeps the turn it
-        // carries out, for the next report's prediction.
-        BodyStepCase{"ClockStoppedSameStep", 1, false, {"(turn_neck 17.19)"}, CMD_TURN},
-        BodyStepCase{"ClockStoppedNextStep", 1, true,
-                     {"(move -10.00 -20.00)", "(turn_neck 17.19)"}, CMD_MOVE},
-        BodyStepCase{"ClockRunning", 0, false,
-                     {"(move -10.00 -20.00)", "(turn_neck 17.19)"}, CMD_MOVE}),
+        // The server would ignore the move and the second neck turn; the
+        // slots keep the turns it carries out, for the next report's
+        // prediction.
+        BodyStepCase{"ClockStoppedSameStep", 1, true, false, {}, CMD_TURN, 0.3, 1},
+        // Each slot of the step is its own: the body command still goes.
+        BodyStepCase{"ClockStoppedSameStepAfterANeckTurnAlone", 1, false, false,
+                     {"(move -10.00 -20.00)"}, CMD_MOVE, 0.3, 1},
+        BodyStepCase{"ClockStoppedNextStep", 1, true, true,
+                     {"(move -10.00 -20.00)", "(turn_neck 11.46)"}, CMD_MOVE, 0.2, 2},
+        BodyStepCase{"ClockRunning", 0, true, false,
+                     {"(move -10.00 -20.00)", "(turn_neck 11.46)"}, CMD_MOVE, 0.2, 2}),
     [](const ::testing::TestParamInfo<BodyStepCase>& info) { return info.param.name; });
 
 // A termination signal that arrives inside a cycle whose sends all fail

@@ -187,6 +187,67 @@ TEST_F(RecvTest, FailedReceiveEndsTheLoopWithTheSignalsUnblocked) {
     EXPECT_EQ(text, "");
 }
 
+// A stream that notes at each write whether SIGALRM, SIGTERM and SIGINT
+// were held; unbuffered, so that each write happens inside the call that
+// makes it.
+struct held_stream {
+  FILE* file = nullptr;
+  std::string text;
+  int unheld_writes = 0;
+
+  static ssize_t write(void* cookie, const char* data, size_t size) {
+    held_stream& self = *static_cast<held_stream*>(cookie);
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    for (int signum : {SIGALRM, SIGTERM, SIGINT})
+      if (sigismember(&mask, signum) != 1) {
+        ++self.unheld_writes;
+        break;
+      }
+    self.text.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  held_stream() {
+    cookie_io_functions_t io = {};
+    io.write = &held_stream::write;
+    file = fopencookie(this, "w", io);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+  }
+  ~held_stream() { std::fclose(file); }
+  held_stream(const held_stream&) = delete;
+  held_stream& operator=(const held_stream&) = delete;
+};
+
+// The loop parses with the signals unblocked, and the end of a termination
+// signal writes its report to the standard error stream and flushes the
+// standard output: a line the parser writes to either is written with the
+// signals held, so that the end never enters a stream in the middle of a
+// write.
+TEST_F(RecvTest, ParserLinesAreWrittenWithTheSignalsHeld) {
+  held_stream out;
+  held_stream err;
+  send_datagram("(sense_body 2 (arm 1))");
+  send_datagram("(see 3 ((x) 1 0))");
+  send_datagram("(server_param 1 2)");
+  send_datagram("(hear 0 referee time_over)");
+  log_capture log;
+  FILE* const saved_out = stdout;
+  FILE* const saved_err = stderr;
+  stdout = out.file;
+  stderr = err.file;
+  const bool ended = run_loop();
+  stdout = saved_out;
+  stderr = saved_err;
+  ASSERT_TRUE(ended);
+  EXPECT_NE(out.text.find("Illegal sense_body info:(arm 1"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("scan_visual_info: miss obj\n"), std::string::npos) << out.text;
+  EXPECT_NE(err.text.find("Error reading server_param: readed "), std::string::npos)
+      << err.text;
+  EXPECT_EQ(out.unheld_writes, 0);
+  EXPECT_EQ(err.unheld_writes, 0);
+  EXPECT_FALSE(alarm_blocked_now());
+}
+
 struct LoopEndCase {
   const char* name;
   const char* last_datagram;
@@ -320,8 +381,9 @@ class RecvBoundedTime : public RecvCycleTest,
 
 // A see or body report with a negative time, a time beyond any game
 // (above ten million cycles), or more than 100 cycles past the last body
-// report (before the first: any time of a game), is dropped before it sets
-// any time, arms the timer or starts a cycle.
+// report taken (before the first: any time of a game), is dropped before it
+// sets any time, arms the timer or starts a cycle; a body report that
+// follows such a dropped one at its time or the next is taken.
 TEST_P(RecvBoundedTime, OutOfRangeTimesAreDropped) {
   const BoundedTimeCase& c = GetParam();
   for (const std::string& d : c.datagrams) send_datagram(d);
@@ -379,7 +441,59 @@ INSTANTIATE_TEST_SUITE_P(
                         "dropped.\n",
                         true},
         BoundedTimeCase{"BodyReportAtTheBound", {body_report(10), body_report(110)}, 110, 0,
-                        nullptr, true}),
+                        nullptr, true},
+        // After a real gap the server's clock is far ahead: the report that
+        // follows a dropped one at its time or the next is taken, and the
+        // agent goes on from there.
+        BoundedTimeCase{"FarThenTheNextStepTaken", {body_report(10), body_report(200),
+                        body_report(201)}, 201, 0,
+                        "WARNING> Recv_msg: sense_body time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"FarThenTheSameTimeTaken", {body_report(10), body_report(200),
+                        body_report(200)}, 200, 0,
+                        "WARNING> Recv_msg: sense_body time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"FarThenAStepBeyondDropped", {body_report(10), body_report(200),
+                        body_report(202)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 202 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"FarThenAStepBehindDropped", {body_report(10), body_report(200),
+                        body_report(199)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 199 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        // Each dropped report is the one the next is measured against.
+        BoundedTimeCase{"TwoFarThenOneAgreeingWithTheSecond", {body_report(10),
+                        body_report(200), body_report(300), body_report(301)}, 301, 0,
+                        "WARNING> Recv_msg: sense_body time 300 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        // Only the next body report can agree.
+        BoundedTimeCase{"FarThenANearOneThenTheFarOnesNext", {body_report(10),
+                        body_report(200), body_report(11), body_report(201)}, 11, 0,
+                        "WARNING> Recv_msg: sense_body time 201 out of range (body time 11), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"BeyondAnyGameNeverAgrees", {body_report(10), body_report(10000001),
+                        body_report(10000002)}, 10, 0,
+                        "WARNING> Recv_msg: sense_body time 10000002 out of range (body time "
+                        "10), dropped.\n",
+                        true},
+        // A see is measured against the last report taken, not a dropped
+        // one; once the gap's report is taken its sees are applied.
+        BoundedTimeCase{"SeeOfADroppedReportDropped", {body_report(10), body_report(200),
+                        see_at(200)}, 10, 0,
+                        "WARNING> Recv_msg: see time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true},
+        BoundedTimeCase{"SeeAfterTheGapsReportApplied", {body_report(10), body_report(200),
+                        see_at(200), body_report(201), see_at(201)}, 201, 201,
+                        "WARNING> Recv_msg: see time 200 out of range (body time 10), "
+                        "dropped.\n",
+                        true}),
     [](const ::testing::TestParamInfo<BoundedTimeCase>& info) { return info.param.name; });
 
 }  // namespace
