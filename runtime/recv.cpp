@@ -53,7 +53,7 @@ constexpr int max_time = 10000000;
 // longer than its socket holds while the server played on) every report
 // lies that far ahead: one that follows a dropped one at its time or the
 // next shows the server's clock, not a corrupted number, and is taken.
-int far_body_time;
+int far_body_time = -1;
 
 // Sees and body reports whose time is negative, beyond any game or too
 // far ahead are dropped with a warning, before they can set a time
