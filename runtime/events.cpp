@@ -29,11 +29,33 @@ volatile sig_atomic_t terminate_signal;
 // ignores any later one of the same step. A step begins with each body
 // report; while the clock stands still a see can start a second cycle
 // inside it.
-int body_sent_in_step;
-int neck_sent_in_step;
-// The body command and the neck turn the server has taken in this step.
-command_slot step_body_command;
-command_slot step_neck_command;
+struct step_command {
+  int sent;            // one of this kind has gone out in this step
+  command_slot taken;  // the one the server has taken
+};
+step_command step_body;
+step_command step_neck;
+
+// A second command of the kind in one step would be lost at the server,
+// and the body report cannot tell while the clock stands still; the
+// behaviour asks again after the next report. Empties the slot of such a
+// command before the send; true when it did.
+bool hold_in_step(const step_command& step, command_slot& slot) {
+  const bool held = clock_stopped && step.sent;
+  if (held) slot.Command_ID = CMD_NONE;
+  return held;
+}
+
+// After the send the slot holds what the server carries out in this step,
+// for the prediction of the next body report.
+void keep_for_step(step_command& step, command_slot& slot, bool held) {
+  if (held) {
+    slot = step.taken;
+  } else if (slot.Command_ID != CMD_NONE) {
+    step.sent = 1;
+    step.taken = slot;
+  }
+}
 
 void error_line(int line, const char* text, bool into_log) {
   std::fprintf(stderr, "Error in %s(%d): %s\n", "agent", line, text);
@@ -142,29 +164,11 @@ void on_alarm(int) {
   Tick();
   me.last_tick_time = me.current_time;
 
-  // A second body command or neck turn in one step would be lost at the
-  // server, and the body report cannot tell while the clock stands still;
-  // the behaviour asks again after the next report. The slots then hold
-  // what the server carries out, for the prediction of that report.
-  const bool body_held = clock_stopped && body_sent_in_step;
-  const bool neck_held = clock_stopped && neck_sent_in_step;
-  if (body_held) me.motor_command.Command_ID = CMD_NONE;
-  if (neck_held) me.neck_command.Command_ID = CMD_NONE;
-  const bool body_sent = me.motor_command.Command_ID != CMD_NONE;
-  const bool neck_sent = me.neck_command.Command_ID != CMD_NONE;
+  const bool body_held = hold_in_step(step_body, me.motor_command);
+  const bool neck_held = hold_in_step(step_neck, me.neck_command);
   send_motor_command();
-  if (body_held) {
-    me.motor_command = step_body_command;
-  } else if (body_sent) {
-    body_sent_in_step = 1;
-    step_body_command = me.motor_command;
-  }
-  if (neck_held) {
-    me.neck_command = step_neck_command;
-  } else if (neck_sent) {
-    neck_sent_in_step = 1;
-    step_neck_command = me.neck_command;
-  }
+  keep_for_step(step_body, me.motor_command, body_held);
+  keep_for_step(step_neck, me.neck_command, neck_held);
   send_sensor_command();
   send_say_command();
   Set_timer(me.absolute_pause);
@@ -264,15 +268,13 @@ int Sync_timer() {
 }
 
 void new_body_step() {
-  body_sent_in_step = 0;
-  neck_sent_in_step = 0;
+  step_body.sent = 0;
+  step_neck.sent = 0;
 }
 
 void reset_events() {
-  body_sent_in_step = 0;
-  neck_sent_in_step = 0;
-  step_body_command = command_slot{};
-  step_neck_command = command_slot{};
+  step_body = step_command{};
+  step_neck = step_command{};
   catchban = 0;
   signals_blocked = 0;
   timer_line_written = 0;

@@ -67,7 +67,7 @@ struct cli_case {
 
 class CommandLine : public testing::Test {
  protected:
-  void SetUp() override { reset_start_up_state(); }
+  void SetUp() override { start_from_start_up_state(); }
   void TearDown() override { reset_start_up_state(); }
 };
 

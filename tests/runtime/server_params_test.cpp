@@ -10,7 +10,7 @@ namespace {
 
 class ServerParams : public testing::Test {
  protected:
-  void SetUp() override { reset_start_up_state(); }
+  void SetUp() override { start_from_start_up_state(); }
   void TearDown() override { reset_start_up_state(); }
 };
 

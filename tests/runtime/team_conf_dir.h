@@ -2,8 +2,6 @@
 // reset of the records the command line and team.conf fill.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -51,33 +49,21 @@ struct scoped_team_conf {
   scoped_team_conf& operator=(const scoped_team_conf&) = delete;
 };
 
-// Counts the tests begun, repeats included, so that a reset can tell the
-// records filled in the test that runs now from those an earlier one left.
-struct started_tests : testing::EmptyTestEventListener {
-  static inline long count = 0;
-  void OnTestStart(const testing::TestInfo&) override { ++count; }
-};
-inline const bool started_tests_counted = [] {
-  testing::UnitTest::GetInstance()->listeners().Append(new started_tests);
-  return true;
-}();
-
-// The test in which the start-up state was last reset (0: none yet).
-inline long start_up_state_reset_in = 0;
-
-// The state main starts from: zeroed records, nothing loaded. The formation
-// records are released only when they were loaded in the same test since
-// its last reset; what a test finds on entry is not its own (a play test's
-// formation is static, another's may have lived on its stack), so it is
-// dropped.
+// The state main starts from: zeroed records, nothing loaded; the
+// formation records loaded since the last reset are released.
 inline void reset_start_up_state() {
-  if (started_tests::count != start_up_state_reset_in)
-    for (formation*& f : agent_record.formations) f = nullptr;
-  start_up_state_reset_in = started_tests::count;
   reset_team_cfg();
   agent_record = agent_record_t{};
   server_link = server_link_t{};
   reconnect_mode = 0;
   sense_pause_option = 0;
   log_dir.clear();
+}
+
+// A test's start: the formation records it finds are an earlier test's (a
+// play test's is static, another's may have lived on its stack), not its
+// own to release, so they are dropped before the reset.
+inline void start_from_start_up_state() {
+  for (formation*& f : agent_record.formations) f = nullptr;
+  reset_start_up_state();
 }

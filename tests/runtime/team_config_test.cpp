@@ -28,7 +28,7 @@ int read_names(const std::string& text) {
 
 class TeamConfig : public testing::Test {
  protected:
-  void SetUp() override { reset_start_up_state(); }
+  void SetUp() override { start_from_start_up_state(); }
   void TearDown() override { reset_start_up_state(); }
 };
 
